@@ -1,0 +1,6 @@
+#include "gui/GuiApi.h"
+
+int main() {
+  ExeStartGUI();
+  return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A failed browser operation. The message names the operation and the cause;
+// it never holds a text that was typed into the page.
+#include <stdexcept>
+#include <string>
+
+namespace browser {
+
+enum class ErrorCode {
+  // W3C WebDriver error codes
+  ElementClickIntercepted,
+  ElementNotInteractable,
+  InsecureCertificate,
+  InvalidArgument,
+  InvalidCookieDomain,
+  InvalidElementState,
+  InvalidSelector,
+  InvalidSessionId,
+  JavascriptError,
+  MoveTargetOutOfBounds,
+  NoSuchAlert,
+  NoSuchCookie,
+  NoSuchElement,
+  NoSuchFrame,
+  NoSuchWindow,
+  NoSuchShadowRoot,
+  ScriptTimeout,
+  SessionNotCreated,
+  StaleElementReference,
+  DetachedShadowRoot,
+  Timeout,
+  UnableToSetCookie,
+  UnableToCaptureScreen,
+  UnexpectedAlertOpen,
+  UnknownCommand,
+  UnknownError,
+  UnknownMethod,
+  UnsupportedOperation,
+  // Our own
+  ConnectionLost,      // no answer: the outcome of the command is unknown
+  ProtocolError,       // an answer that is not W3C WebDriver
+  SessionClosed,       // the session was closed before the call
+  StartFailed,         // ChromeDriver or Chrome could not be started
+  DriverVersionMismatch,
+};
+
+class Error : public std::runtime_error {
+ public:
+  Error(ErrorCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  ErrorCode code() const noexcept { return code_; }
+
+ private:
+  ErrorCode code_;
+};
+
+}  // namespace browser

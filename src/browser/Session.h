@@ -1,0 +1,63 @@
+#pragma once
+// What the page flows need of a browser: find an element by a locator and act
+// on it. The Chrome implementation drives ChromeDriver over W3C WebDriver;
+// tests substitute a fake.
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "browser/Error.h"
+
+namespace browser {
+
+enum class By { Name, XPath, ClassName, LinkText };
+
+struct Locator {
+  By by;
+  std::string value;
+  friend bool operator==(const Locator&, const Locator&) = default;
+};
+
+inline Locator ByName(std::string value) { return {By::Name, std::move(value)}; }
+inline Locator ByXPath(std::string value) { return {By::XPath, std::move(value)}; }
+inline Locator ByClassName(std::string value) { return {By::ClassName, std::move(value)}; }
+inline Locator ByLinkText(std::string value) { return {By::LinkText, std::move(value)}; }
+
+// Every operation but Close throws browser::Error on failure. Element
+// operations wait up to the implicit wait for the first match in document order.
+class Session {
+ public:
+  virtual ~Session() = default;
+  virtual void Navigate(const std::string& url) = 0;
+  // Types after what the element holds; nothing is cleared first.
+  virtual void Type(const Locator& locator, const std::string& text) = 0;
+  // A click that leads to a new page returns after that page has loaded.
+  virtual void Click(const Locator& locator) = 0;
+  virtual std::string Text(const Locator& locator) = 0;
+  // Whether the current page holds a match now, without the implicit wait.
+  virtual bool IsPresent(const Locator& locator) = 0;
+  // Ends the browser and its session; idempotent, never throws.
+  virtual void Close() noexcept = 0;
+};
+
+struct SessionSettings {
+  // Product default: only this argument reaches Chrome.
+  std::vector<std::string> chromeArguments{"--window-position=-2400,-2400"};
+  // Rehearsal and tests only: accept the practice site's self-signed certificate.
+  bool acceptInsecureCerts = false;
+  std::chrono::milliseconds implicitWait{30'000};
+  std::chrono::milliseconds pageLoadTimeout{60'000};
+  int windowWidth = 1080;
+  int windowHeight = 1080;
+  // Empty: look beside the program, then on PATH.
+  std::string chromedriverPath;
+  std::string chromeBinary;
+};
+
+// Starts ChromeDriver and Chrome and opens a session. Throws browser::Error
+// (code StartFailed, DriverVersionMismatch, ...) with a plain reason.
+std::unique_ptr<Session> OpenChromeSession(const SessionSettings& settings);
+
+}  // namespace browser

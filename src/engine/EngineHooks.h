@@ -1,0 +1,27 @@
+#pragma once
+// Seams through which the engine reaches the clock and the browser, so that
+// tests and the rehearsal build can substitute their own.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "browser/Session.h"
+#include "engine/Clock.h"
+
+namespace tavelune {
+
+using SessionOpener = std::function<std::unique_ptr<browser::Session>()>;
+
+Clock& EngineClock();
+void SetEngineClock(Clock* clock);  // nullptr: the machine's clock
+
+// nullptr-like empty opener: Chrome with EngineSessionSettings().
+void SetSessionOpener(SessionOpener opener);
+const browser::SessionSettings& EngineSessionSettings();
+void SetEngineSessionSettings(browser::SessionSettings settings);
+
+// "https://" + the brokerage's host (a build setting), without a trailing slash.
+std::string SiteBaseUrl();
+void SetSiteBaseUrl(std::string url);
+
+}  // namespace tavelune

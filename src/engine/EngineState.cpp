@@ -1,0 +1,116 @@
+#include "engine/EngineState.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "BuildConfig.h"
+#include "engine/EngineHooks.h"
+#include "engine/SmbcApi.h"
+
+namespace {
+
+std::atomic<bool> gExeFlag{false};
+std::atomic<bool> gSmbcLogin_Flag{false};
+std::atomic<bool> gExcept_Flag{false};
+
+nlohmann::json gSmbcLoginDict = nlohmann::json::object();
+std::unique_ptr<browser::Session> driver;
+
+std::mutex gHooksMutex;
+tavelune::Clock* gClock = nullptr;
+tavelune::SessionOpener gSessionOpener;
+std::string gSiteBaseUrl = std::string("https://") + TAVELUNE_SITE_HOST;
+
+browser::SessionSettings BuildDefaultSessionSettings() {
+  browser::SessionSettings settings;
+  // The rehearsal build talks to the practice site, whose certificate is self-signed.
+  settings.acceptInsecureCerts = TAVELUNE_PRACTICE != 0;
+  return settings;
+}
+
+browser::SessionSettings& SessionSettingsValue() {
+  static browser::SessionSettings settings = BuildDefaultSessionSettings();
+  return settings;
+}
+
+}  // namespace
+
+void Smbc_SetExeFlag(bool val) { gExeFlag = val; }
+bool Smbc_GetExeFlag() { return gExeFlag; }
+void Smbc_SetLoginFlag(bool val) { gSmbcLogin_Flag = val; }
+bool Smbc_GetLoginFlag() { return gSmbcLogin_Flag; }
+void Smbc_SetExceptFlag(bool val) { gExcept_Flag = val; }
+bool Smbc_GetExceptFlag() { return gExcept_Flag; }
+
+namespace tavelune {
+
+Clock& EngineClock() {
+  std::lock_guard lock(gHooksMutex);
+  return gClock ? *gClock : SystemClock();
+}
+
+void SetEngineClock(Clock* clock) {
+  std::lock_guard lock(gHooksMutex);
+  gClock = clock;
+}
+
+void SetSessionOpener(SessionOpener opener) {
+  std::lock_guard lock(gHooksMutex);
+  gSessionOpener = std::move(opener);
+}
+
+const browser::SessionSettings& EngineSessionSettings() {
+  std::lock_guard lock(gHooksMutex);
+  return SessionSettingsValue();
+}
+
+void SetEngineSessionSettings(browser::SessionSettings settings) {
+  std::lock_guard lock(gHooksMutex);
+  SessionSettingsValue() = std::move(settings);
+}
+
+std::string SiteBaseUrl() {
+  std::lock_guard lock(gHooksMutex);
+  return gSiteBaseUrl;
+}
+
+void SetSiteBaseUrl(std::string url) {
+  std::lock_guard lock(gHooksMutex);
+  gSiteBaseUrl = std::move(url);
+}
+
+nlohmann::json& AccountRecord() { return gSmbcLoginDict; }
+
+std::string AccountValue(const char* key) {
+  if (!gSmbcLoginDict.is_object() || !gSmbcLoginDict.contains(key) ||
+      !gSmbcLoginDict.at(key).is_string())
+    throw std::runtime_error(std::string("account file member missing or not a string: ") + key);
+  return gSmbcLoginDict.at(key).get<std::string>();
+}
+
+browser::Session& Driver() {
+  if (!driver) throw browser::Error(browser::ErrorCode::SessionClosed, "no browser session");
+  return *driver;
+}
+
+void OpenNewSession() {
+  SessionOpener opener;
+  browser::SessionSettings settings;
+  {
+    std::lock_guard lock(gHooksMutex);
+    opener = gSessionOpener;
+    settings = SessionSettingsValue();
+  }
+  auto session = opener ? opener() : browser::OpenChromeSession(settings);
+  CloseSession();
+  driver = std::move(session);
+}
+
+void CloseSession() noexcept {
+  if (driver) {
+    driver->Close();
+    driver.reset();
+  }
+}
+
+}  // namespace tavelune

@@ -1,0 +1,70 @@
+// Job starters and job bodies: one job thread at a time, each with its own
+// copy of the order parameters.
+#include <mutex>
+#include <thread>
+
+#include "browser/Error.h"
+#include "engine/EngineState.h"
+#include "engine/SmbcApi.h"
+
+namespace {
+
+std::mutex gJobMutex;
+std::thread gJobThread;
+
+// Clears the running flag however the job body ends.
+struct RunningFlagGuard {
+  ~RunningFlagGuard() { Smbc_SetExeFlag(false); }
+};
+
+// A failure that no page step handled ends the job with one line. The text of
+// an unknown exception is never shown: it might quote what was read or typed.
+void RunJobBody(void (*flow)(const Param&), const Param& param) {
+  RunningFlagGuard clearRunningFlag;
+  try {
+    if (Smbc_ReadFiles(param) == RET_OK) flow(param);
+  } catch (const browser::Error& error) {
+    if (error.code() == browser::ErrorCode::StartFailed ||
+        error.code() == browser::ErrorCode::DriverVersionMismatch)
+      Smbc_WriteLog(std::string("NG:Chromeを起動できないため処理を中断しました（") + error.what() +
+                    "）");
+    else
+      Smbc_WriteLog("NG:ブラウザ操作に失敗したため処理を中断しました");
+  } catch (...) {
+    Smbc_WriteLog("NG:予期しないエラーのため処理を中断しました");
+  }
+}
+
+void CrossOrderFlow(const Param& param) {
+  if (tavelune::ParamChecked(param, "-C_OPT2-"))
+    Smbc_ExeJob_OnlyTime(param);
+  else
+    Smbc_ExeJob_Normal(param);
+}
+
+void StartJobThread(void (*body)(const Param&), const Param& param) {
+  Smbc_SetLoginFlag(false);
+  std::lock_guard lock(gJobMutex);
+  // The earlier job has cleared the running flag as its last step; joining
+  // it here only collects the finished thread.
+  if (gJobThread.joinable()) gJobThread.join();
+  gJobThread = std::thread(body, param);
+}
+
+}  // namespace
+
+void Smbc_ExeJob(const Param& param) { RunJobBody(CrossOrderFlow, param); }
+void Smbc_ExeGenbikiJob(const Param& param) { RunJobBody(Smbc_ExeGenbiki, param); }
+void Smbc_ExeGenwatashiJob(const Param& param) { RunJobBody(Smbc_ExeGenwatashi, param); }
+
+void Smbc_Main(const Param& param) { StartJobThread(Smbc_ExeJob, param); }
+void Smbc_GenbikiMain(const Param& param) { StartJobThread(Smbc_ExeGenbikiJob, param); }
+void Smbc_GenwatashiMain(const Param& param) { StartJobThread(Smbc_ExeGenwatashiJob, param); }
+
+void Smbc_Shutdown() {
+  {
+    std::lock_guard lock(gJobMutex);
+    if (gJobThread.joinable()) gJobThread.join();
+  }
+  tavelune::CloseSession();
+}

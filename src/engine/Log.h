@@ -1,0 +1,23 @@
+#pragma once
+// The one log sink: every line goes to standard error and, while a window
+// listens, to the window. Lines from all threads stay whole and in order.
+#include <functional>
+#include <string>
+
+#include "engine/Clock.h"
+
+namespace tavelune {
+
+using LogListener = std::function<void(const std::string& line)>;
+
+// Writes one plain line (no timestamp).
+void LogLine(const std::string& line);
+
+// Installs the listener that shows lines (called with the sink's lock held,
+// in the order the lines were written); an empty listener detaches it.
+void SetLogListener(LogListener listener);
+
+// "MM/DD/YY HH:MM:SS", the POSIX locale's "%x %X", whatever the user's locale.
+std::string FormatTimestamp(LocalTime time);
+
+}  // namespace tavelune

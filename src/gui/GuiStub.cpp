@@ -1,0 +1,3 @@
+#include "gui/GuiApi.h"
+
+void ExeStartGUI() {}
