@@ -31,17 +31,19 @@ std::optional<LocalTime> StartTimeInYear(const Param& param, int year) {
                                  FieldValue(param, "-I_STR_MIN-"), FieldValue(param, "-I_STR_SEC-"));
 }
 
-// One step of the wait for the first clock reading later than `moment`:
-// sleep while far away, spin over the last stretch.
-void WaitTowards(tavelune::Clock& clock, LocalTime now, LocalTime moment) {
+}  // namespace
+
+namespace tavelune {
+
+void WaitStepTowards(Clock& clock, LocalTime now, LocalTime moment) {
   const auto remaining = moment - now;
-  if (remaining > tavelune::WAIT_SPIN_WINDOW)
-    clock.Sleep(std::min(remaining - tavelune::WAIT_SPIN_WINDOW, tavelune::WAIT_SLICE_MAX));
+  if (remaining > WAIT_SPIN_WINDOW)
+    clock.Sleep(std::min(remaining - WAIT_SPIN_WINDOW, WAIT_SLICE_MAX));
   else
     clock.Sleep(0us);
 }
 
-}  // namespace
+}  // namespace tavelune
 
 void Smbc_ExeJob_Normal(const Param& param) {
   if (Smbc_Login(param) == RET_NG) return;
@@ -98,6 +100,6 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       Smbc_Login(param);
       continue;
     }
-    WaitTowards(clock, now, preLoginDone ? *start : preLogin);
+    tavelune::WaitStepTowards(clock, now, preLoginDone ? *start : preLogin);
   }
 }

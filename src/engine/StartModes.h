@@ -2,6 +2,8 @@
 // Tuning of the timed start of a cross order.
 #include <chrono>
 
+#include "engine/Clock.h"
+
 namespace tavelune {
 
 // The wait sleeps with a precise timer in slices no longer than this, so a
@@ -17,5 +19,10 @@ inline constexpr std::chrono::microseconds START_LOGIN_RETRY_INTERVAL{1'000'000}
 inline constexpr int START_LOGIN_MAX_FAILURES = 10;
 // Pace of the check for the end of the nightly stop while a refusal lasts.
 inline constexpr std::chrono::microseconds NIGHTLY_STOP_RECHECK_INTERVAL{100'000};
+
+// One step of the wait for the first clock reading later than `moment`:
+// sleeps while far away, spins over the last stretch. The caller re-reads the
+// clock after each step.
+void WaitStepTowards(Clock& clock, LocalTime now, LocalTime moment);
 
 }  // namespace tavelune
