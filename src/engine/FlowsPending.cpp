@@ -5,5 +5,3 @@ void Smbc_ExeJob_Normal(const Param&) { Smbc_WriteLog("NG:クロス注文はま�
 void Smbc_ExeJob_OnlyTime(const Param&) { Smbc_WriteLog("NG:クロス注文はまだ利用できません"); }
 void Smbc_ExeGenbiki(const Param&) { Smbc_WriteLog("NG:現引注文はまだ利用できません"); }
 void Smbc_ExeGenwatashi(const Param&) { Smbc_WriteLog("NG:現渡注文はまだ利用できません"); }
-bool Smbc_ChkHoliday() { return RET_OK; }
-bool Smbc_ChkInterrupt() { return RET_OK; }
