@@ -9,12 +9,14 @@
 
 #include "engine/Clock.h"
 #include "engine/StartModes.h"
+#include "platform/ThreadPriority.h"
 
 namespace {
 
 using namespace std::chrono;
 
 void BM_WaitUntilPastMoment(benchmark::State& state) {
+  tavelune::platform::ScopedTimeCriticalThread priority;
   auto& clock = tavelune::SystemClock();
   const auto lead = milliseconds(state.range(0));
   std::vector<double> lateness;

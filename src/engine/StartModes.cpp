@@ -6,6 +6,7 @@
 #include "engine/Numbers.h"
 #include "engine/SmbcApi.h"
 #include "engine/StartModes.h"
+#include "platform/ThreadPriority.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ void Smbc_ExeJob_Normal(const Param& param) {
 }
 
 void Smbc_ExeJob_OnlyTime(const Param& param) {
+  // A timer wake-up must not wait behind other busy programs: the inventory
+  // is a race at the second.
+  tavelune::platform::ScopedTimeCriticalThread priority;
   auto& clock = tavelune::EngineClock();
   bool preLoginDone = false;
   bool startAnnounced = false;
