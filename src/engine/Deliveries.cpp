@@ -41,7 +41,7 @@ const DeliveryKind kGenwatashi{
 void ExeDelivery(const Param& param, const DeliveryKind& kind) {
   if (Smbc_Login(param) == RET_NG) return;
   if (Smbc_ChkInterrupt() == RET_NG) {
-    Smbc_WriteLog("NG:SMBC日興証券サービス中断時間");
+    Smbc_WriteLog(tavelune::kServicePauseLine);
     return;
   }
   const auto stockCode = tavelune::ParamText(param, "-I_STOCKCODE-");

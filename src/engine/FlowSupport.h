@@ -6,6 +6,18 @@
 
 namespace tavelune {
 
+inline const char* const kServicePauseLine = "NG:SMBC日興証券サービス中断時間";
+inline const char* const kNightlyStopLine = "NG:2:00~5:00はサービス停止時間です";
+
+// How the last call of Smbc_Login that got past the login flag ended (job thread only).
+enum class LoginOutcome {
+  LoggedIn,
+  NightlyStop,         // refused before a browser was opened
+  StepFailed,          // a login step failed before the form was submitted
+  CredentialsRefused,  // submitted, but the site did not show a logged-in page
+};
+LoginOutcome LastLoginOutcome();
+
 // What every failure handler of a site step group does first: the session is
 // gone, so the next flow must log in again.
 void AbandonSession() noexcept;

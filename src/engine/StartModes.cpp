@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/EngineHooks.h"
+#include "engine/FlowSupport.h"
 #include "engine/Numbers.h"
 #include "engine/SmbcApi.h"
 #include "engine/StartModes.h"
@@ -13,11 +14,14 @@ namespace {
 using namespace std::chrono_literals;
 using tavelune::LocalTime;
 
+constexpr const char* kCredentialsRefusedLine =
+    "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください";
+
 void CheckPausesThenInventory(const Param& param) {
   if (Smbc_ChkInterrupt() == RET_OK)
     Smbc_GetStockNum(param);
   else
-    Smbc_WriteLog("NG:SMBC日興証券サービス中断時間");
+    Smbc_WriteLog(tavelune::kServicePauseLine);
 }
 
 unsigned FieldValue(const Param& param, const char* key) {
@@ -52,14 +56,23 @@ void Smbc_ExeJob_Normal(const Param& param) {
 }
 
 void Smbc_ExeJob_OnlyTime(const Param& param) {
-  // A timer wake-up must not wait behind other busy programs: the inventory
-  // is a race at the second.
-  tavelune::platform::ScopedTimeCriticalThread priority;
+  using tavelune::LoginOutcome;
   auto& clock = tavelune::EngineClock();
   bool preLoginDone = false;
   bool startAnnounced = false;
   bool inNightlyStop = false;
   int loginFailures = 0;
+  // Raised only while waiting for a moment: a timer wake-up must not queue
+  // behind other busy programs, for the inventory is a race at the second.
+  std::optional<tavelune::platform::ScopedTimeCriticalThread> waitPriority;
+
+  // A refused password is never typed again: brokerages lock accounts after
+  // a few wrong attempts.
+  auto credentialsRefused = [] {
+    if (tavelune::LastLoginOutcome() != LoginOutcome::CredentialsRefused) return false;
+    Smbc_WriteLog(kCredentialsRefusedLine);
+    return true;
+  };
 
   for (;;) {
     const LocalTime now = clock.Now();
@@ -71,6 +84,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
     const LocalTime preLogin = *start - 1min;
 
     if (now > *start) {
+      waitPriority.reset();
       if (!startAnnounced) {
         startAnnounced = true;
         Smbc_WriteLog("開始時間になりました");
@@ -85,7 +99,12 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
         CheckPausesThenInventory(param);
         return;
       }
+      if (credentialsRefused()) return;
       if (Smbc_ChkHoliday() == RET_NG) {
+        // A login that failed at its steps just as the nightly stop began has
+        // not said so yet.
+        if (tavelune::LastLoginOutcome() != LoginOutcome::NightlyStop)
+          Smbc_WriteLog(tavelune::kNightlyStopLine);
         inNightlyStop = true;
         continue;
       }
@@ -99,11 +118,13 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
     }
 
     if (now > preLogin && !preLoginDone) {
+      waitPriority.reset();
       Smbc_WriteLog("開始時間の1分前になりました");
       preLoginDone = true;
-      Smbc_Login(param);
+      if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
       continue;
     }
+    if (!waitPriority) waitPriority.emplace();
     tavelune::WaitStepTowards(clock, now, preLoginDone ? *start : preLogin);
   }
 }

@@ -15,7 +15,8 @@ inline constexpr std::chrono::microseconds WAIT_SPIN_WINDOW{1'000};
 // After the start time a failed login is tried again at this pace ...
 inline constexpr std::chrono::microseconds START_LOGIN_RETRY_INTERVAL{1'000'000};
 // ... at most this many times in all; then the job ends. Refusals by the
-// nightly stop do not count: they end by themselves at 05:00:01.
+// nightly stop do not count: they end by themselves at 05:00:01. A login whose
+// credentials the site refused is not tried again at all.
 inline constexpr int START_LOGIN_MAX_FAILURES = 10;
 // Pace of the check for the end of the nightly stop while a refusal lasts.
 inline constexpr std::chrono::microseconds NIGHTLY_STOP_RECHECK_INTERVAL{100'000};

@@ -52,7 +52,13 @@ void Smbc_GetStockNum(const Param& param) {
     Smbc_WriteLog("NG:在庫数または指定株数が数値ではないため注文を判断できません");
     return;
   }
-  if (*available >= *wanted && !tavelune::ParamChecked(param, "-C_OPT1-")) {
+  if (*wanted <= 0) {
+    Smbc_WriteLog("NG:指定株数が0以下のため注文できません");
+    return;
+  }
+  // Without the option's value the safe reading is "check only".
+  const bool checkOnly = !param.contains("-C_OPT1-") || tavelune::ParamChecked(param, "-C_OPT1-");
+  if (*available >= *wanted && !checkOnly) {
     Smbc_ExeStockSell(param, stockCode, stockNum);
     Smbc_ExeStockBuy(param, stockCode, stockNum);
   }

@@ -86,6 +86,8 @@ TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "OK:証券コード:1234を100株分、一般信用売りを完了しました",
                           "OK:証券コード:1234を100株分、制度信用買いが完了しました"));
+  // The login and inventory lines are timestamped; the order lines are plain.
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true, false, false));
   EXPECT_FALSE(Smbc_GetExceptFlag());
 }
 
@@ -156,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"CountWithSeparatorNotANumber", "一般信用売建可能数量: 5,000株", "1,000", false,
                      "証券コード:1234, 在庫:5000株", false,
                      "NG:在庫数または指定株数が数値ではないため注文を判断できません"},
+        DecisionCase{"ZeroCount", "一般信用売建可能数量: 0株", "0", false,
+                     "証券コード:1234, 在庫:0株", false, "NG:指定株数が0以下のため注文できません"},
+        DecisionCase{"NegativeCountNeverOrders", "一般信用売建可能数量: 0株", "-100", false,
+                     "証券コード:1234, 在庫:0株", false, "NG:指定株数が0以下のため注文できません"},
         DecisionCase{"CountNotANumberAlsoWithOpt1", "一般信用売建可能数量: 500株", "abc", true,
                      "証券コード:1234, 在庫:500株", false,
                      "NG:在庫数または指定株数が数値ではないため注文を判断できません"}),
@@ -209,6 +215,46 @@ TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
                                           "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(site.Steps("click " + X(loc::kOrderSubmit)), IsEmpty());
   EXPECT_THAT(site.Steps("click name=execUrl"), ElementsAre("click name=execUrl"));
+}
+
+TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByABuy) {
+  site.lostAnswers.insert(loc::kOrderSubmit);
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
+  EXPECT_THAT(site.Steps("click link=新規買付"), IsEmpty());
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_F(CrossOrderTest, WithoutTheOpt1ValueOnlyTheInventoryIsChecked) {
+  auto param = CrossParam();
+  param.erase("-C_OPT1-");
+  Run(param);
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(CrossOrderTest, ReLoginRefusedByTheNightlyStopLooksUpOnTheJobsOwnSession) {
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  Smbc_SetExceptFlag(true);
+  clock.Set(At(2024, 3, 5, 2, 30, 0));
+  auto param = CrossParam();
+  param["-C_OPT1-"] = true;
+  Smbc_GetStockNum(param);
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:2:00~5:00はサービス停止時間です",
+                                          "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(site.sessionsOpened, 1);
+}
+
+TEST_F(CrossOrderTest, ReLoginThatCannotStartChromeFailsTheCheck) {
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  Smbc_SetExceptFlag(true);
+  site.chromeFails = true;
+  Smbc_GetStockNum(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_THAT(site.Steps("click link="), IsEmpty());
 }
 
 TEST_F(CrossOrderTest, BuyRefusedAfterAPlacedSellReportsBoth) {

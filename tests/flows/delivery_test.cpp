@@ -54,6 +54,7 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
   EXPECT_THAT(std::vector<std::string>(steps.end() - orderSteps.size(), steps.end()),
               ElementsAreArray(orderSteps));
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.completion));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, false));
   EXPECT_EQ(site.sessionsOpen, 1);
 }
 
@@ -62,6 +63,7 @@ TEST_P(Delivery, WithoutThePositionWritesItsLineAndOrdersNothing) {
   site.missing.insert(c.positionStep);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.positionFailure));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
   EXPECT_THAT(site.Steps("click " + X(loc::kMaxButton)), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_EQ(site.sessionsOpen, 0);
@@ -86,6 +88,16 @@ TEST_P(Delivery, RefusedOrMissingTradingPasswordIsReportedNotCompleted) {
                                           "OK:SMBC日興証券へログイン成功", c.orderFailure));
   EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);
   EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_P(Delivery, SubmitWhoseAnswerWasLostIsReportedOnceAndNotResent) {
+  const auto& c = GetParam();
+  site.lostAnswers.insert(loc::kDeliverySubmit);
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderFailure));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
+  EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);
+  EXPECT_TRUE(Smbc_GetExceptFlag());
 }
 
 TEST_P(Delivery, ExceptFlagFromAnEarlierJobDoesNotStopTheOrder) {

@@ -18,11 +18,18 @@ class JobTest : public FlowFixture {
     work.Write("smbc_info.json", R"({"Shiten_No":"101","Kouza_no":"2345678","PassWard":")" +
                                      password + R"(","Tori_PassWard":"trade-pass"})");
   }
+  // Starts a job as the window does: running flag first, then the starter.
+  void Start(void (*starter)(const Param&), const Param& param) {
+    Smbc_SetExeFlag(true);
+    starter(param);
+  }
+  // Whether the job cleared the running flag by itself within a bound.
   bool WaitForJobEnd() {
     for (int i = 0; i < 500 && Smbc_GetExeFlag(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = !Smbc_GetExeFlag();
     Smbc_Shutdown();
-    return !Smbc_GetExeFlag();
+    return ended;
   }
   TempWorkDir work;
 };
@@ -51,10 +58,10 @@ TEST_F(JobTest, ChromeThatCannotStartEndsTheJobWithOneClearLine) {
 
 TEST_F(JobTest, AnEditedFileIsUsedByTheNextJob) {
   WriteAccount("first-pass");
-  Smbc_Main(CrossParam());
+  Start(Smbc_Main, CrossParam());
   ASSERT_TRUE(WaitForJobEnd());
   WriteAccount("second-pass");
-  Smbc_Main(CrossParam());
+  Start(Smbc_Main, CrossParam());
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_THAT(site.Steps("type name=passwd"),
               ElementsAre("type name=passwd first-pass", "type name=passwd second-pass"));
@@ -64,11 +71,11 @@ TEST_F(JobTest, AnEditedFileIsUsedByTheNextJob) {
 TEST_F(JobTest, FailedLoginLeavesTheExceptFlagForTheNextJob) {
   WriteAccount("login-pass");
   site.missing.insert("koza1");
-  Smbc_Main(CrossParam());
+  Start(Smbc_Main, CrossParam());
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_TRUE(Smbc_GetExceptFlag());
   site.missing.clear();
-  Smbc_Main(CrossParam());
+  Start(Smbc_Main, CrossParam());
   ASSERT_TRUE(WaitForJobEnd());
   // The inventory check saw the flag and logged in once more.
   EXPECT_EQ(site.sessionsOpened, 3);
@@ -80,7 +87,7 @@ TEST_F(JobTest, DeliveryJobIgnoresTheStartTime) {
   auto param = CrossParam();
   param["-C_OPT2-"] = true;
   param["-I_STR_HOUR-"] = std::string("23");
-  Smbc_GenwatashiMain(param);
+  Start(Smbc_GenwatashiMain, param);
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_THAT(log.Messages(),
               ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",

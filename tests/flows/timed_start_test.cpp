@@ -101,6 +101,65 @@ TEST_F(TimedStartTest, WeekdayPauseAtTheStartEndsAfterTheLogin) {
   EXPECT_EQ(site.sessionsOpen, 1);
 }
 
+TEST_F(TimedStartTest, PreLoginInsideAWeekdayPauseIsNotChecked) {
+  clock.Set(At(2024, 3, 5, 11, 33, 0));
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 11, 35, 30));  // pre-login at 11:34:30, in the pause
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, RefusedCredentialsAreNeverTypedASecondTime) {
+  site.missing.insert(loc::kSearchInput);  // the site shows the login page again
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "NG:SMBC日興証券へログイン失敗",
+                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください"));
+  EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
+}
+
+TEST_F(TimedStartTest, RefusedCredentialsAfterTheStartEndTheJob) {
+  site.missing.insert(loc::kSearchInput);
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
+                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください"));
+  EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
+}
+
+TEST_F(TimedStartTest, FailedLoginThatRunsIntoTheNightlyStopSaysSoAndGoesOnAtItsEnd) {
+  clock.Set(At(2024, 3, 5, 1, 59, 20));
+  site.missing.insert("koza2");
+  site.onStep = [&](const std::string& step) {
+    if (step == "type name=koza1 101" && clock.Now() < At(2024, 3, 5, 2, 0, 0))
+      clock.Advance(std::chrono::seconds(20));  // a slow page: now inside the nightly stop
+    if (step == "open" && clock.Now() > At(2024, 3, 5, 5, 0, 0)) site.missing.clear();
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 1, 59, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
+                          "NG:2:00~5:00はサービス停止時間です", "OK:SMBC日興証券へログイン成功",
+                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, LoginRetriedAfterTheStartSucceedsAndTheJobGoesOn) {
+  site.missing.insert("koza1");
+  int opens = 0;
+  site.onStep = [&](const std::string& step) {
+    if (step == "open" && ++opens == 3) site.missing.clear();
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
+  EXPECT_THAT(log.Messages(), ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
+                                          "NG:SMBC日興証券へログイン失敗", "OK:SMBC日興証券へログイン成功",
+                                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, ChromeThatCannotStartEndsTheTimedJobThroughItsCaller) {
+  site.chromeFails = true;
+  EXPECT_THROW(Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 0, 30)), browser::Error);
+  EXPECT_THAT(log.Messages(), ElementsAre("開始時間の1分前になりました"));
+}
+
 TEST_F(TimedStartTest, DateMissingFromThisYearEndsAtOnce) {
   Smbc_ExeJob_OnlyTime(TimedParam(2, 30, 10, 0, 0));
   Smbc_ExeJob_OnlyTime(TimedParam(4, 31, 10, 0, 0));

@@ -29,6 +29,7 @@ struct FakeSite {
   std::vector<std::string> journal;          // "open", "navigate URL", "type LOC TEXT", "click LOC", ...
   std::vector<tavelune::LocalTime> stepTimes;  // clock reading at each journal entry
   std::set<std::string> missing;             // locator values that are never found
+  std::set<std::string> lostAnswers;         // steps that reach the site but whose answer is lost
   std::map<std::string, std::string> texts;  // locator value -> visible text
   bool ordersRefused = false;                // the site keeps every order on its confirmation page
   bool chromeFails = false;                  // opening a session fails as Chrome would
@@ -67,6 +68,8 @@ class FakeSession final : public browser::Session {
   void Click(const browser::Locator& locator) override {
     Find(locator);
     site_.Record("click " + Describe(locator));
+    if (site_.lostAnswers.count(locator.value))
+      throw browser::Error(browser::ErrorCode::ConnectionLost, "no answer from ChromeDriver");
   }
   std::string Text(const browser::Locator& locator) override {
     Find(locator);

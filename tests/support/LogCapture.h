@@ -24,15 +24,22 @@ class LogCapture {
     std::lock_guard lock(mutex_);
     return lines_;
   }
-  // Lines with their "MM/DD/YY HH:MM:SS, " timestamp removed.
+  // Whether a line begins with a "MM/DD/YY HH:MM:SS, " timestamp.
+  static bool IsStamped(const std::string& line) {
+    return line.size() > 19 && line[2] == '/' && line[5] == '/' && line[11] == ':' &&
+           line.compare(17, 2, ", ") == 0;
+  }
+  // Lines with their timestamp removed.
   std::vector<std::string> Messages() const {
     std::vector<std::string> messages;
-    for (const auto& line : Lines()) {
-      const bool stamped = line.size() > 19 && line[2] == '/' && line[5] == '/' &&
-                           line[11] == ':' && line.compare(17, 2, ", ") == 0;
-      messages.push_back(stamped ? line.substr(19) : line);
-    }
+    for (const auto& line : Lines()) messages.push_back(IsStamped(line) ? line.substr(19) : line);
     return messages;
+  }
+  // For each line, whether it carries a timestamp.
+  std::vector<bool> Stamps() const {
+    std::vector<bool> stamps;
+    for (const auto& line : Lines()) stamps.push_back(IsStamped(line));
+    return stamps;
   }
   std::string All() const {
     std::string all;
