@@ -31,10 +31,16 @@ SessionSettings ChromiumSettings() {
 fs::path TestProgram() { return fs::read_symlink("/proc/self/exe"); }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+  if (const char* previous = std::getenv(name)) previous_ = previous;
   setenv(name, value.c_str(), 1);
 }
 
-ScopedEnvironment::~ScopedEnvironment() { unsetenv(name_); }
+ScopedEnvironment::~ScopedEnvironment() {
+  if (previous_)
+    setenv(name_, previous_->c_str(), 1);
+  else
+    unsetenv(name_);
+}
 
 namespace {
 
@@ -87,6 +93,17 @@ std::string Describe(const std::vector<BrowserProcess>& processes) {
   std::ostringstream text;
   for (const auto& process : processes) text << process.pid << " " << process.name << "; ";
   return text.str();
+}
+
+long ParentOf(long pid) {
+  const std::string stat = ReadWhole(fs::path("/proc") / std::to_string(pid) / "stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string state;
+  long parent = 0;
+  fields >> state >> parent;
+  return parent;
 }
 
 std::vector<fs::path> ProfileFolders() {

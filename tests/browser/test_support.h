@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +29,8 @@ SessionSettings ChromiumSettings();
 
 std::filesystem::path TestProgram();
 
-// Sets an environment variable for the scope (inherited by what is started in it).
+// Sets an environment variable for the scope (inherited by what is started
+// in it), then restores what was there.
 class ScopedEnvironment {
  public:
   ScopedEnvironment(const char* name, const std::string& value);
@@ -36,6 +38,7 @@ class ScopedEnvironment {
 
  private:
   const char* name_;
+  std::optional<std::string> previous_;
 };
 
 struct BrowserProcess {
@@ -47,6 +50,7 @@ std::vector<BrowserProcess> OurBrowserProcesses();
 // Waits up to `limit` until there are none; returns those still left.
 std::vector<BrowserProcess> WaitForNoBrowserProcesses(std::chrono::milliseconds limit);
 std::string Describe(const std::vector<BrowserProcess>& processes);
+long ParentOf(long pid);
 
 // Our profile folders in the temporary folder.
 std::vector<std::filesystem::path> ProfileFolders();
