@@ -1,9 +1,149 @@
-#include "browser/Session.h"
+#include "browser/ChromeSession.h"
+
+#include "browser/DriverMessages.h"
+#include "browser/LocatorQuery.h"
+#include "browser/ProgramLocations.h"
+#include "browser/SessionRequests.h"
 
 namespace browser {
+namespace {
 
-std::unique_ptr<Session> OpenChromeSession(const SessionSettings&) {
-  throw Error(ErrorCode::StartFailed, "the Chrome session is not built into this version");
+using Json = nlohmann::json;
+
+// The key under which W3C WebDriver gives an element reference.
+constexpr const char* kElementKey = "element-6066-11e4-a52e-4f735466cecf";
+
+std::string StringMember(const Json& value, const char* key, Command command) {
+  if (value.is_object() && value.contains(key) && value.at(key).is_string())
+    return value.at(key).get<std::string>();
+  throw Error(ErrorCode::ProtocolError,
+              std::string(SpecOf(command).name) + ": the answer lacks \"" + key + "\"");
+}
+
+}  // namespace
+
+std::unique_ptr<Session> OpenChromeSession(const SessionSettings& settings) {
+  return ChromeSession::Open(settings);
+}
+
+std::unique_ptr<ChromeSession> ChromeSession::Open(const SessionSettings& settings) {
+  tavelune::platform::SweepStaleTempDirs(kProfilePrefix);
+  const auto chromedriver = FindChromeDriver(settings);
+  const auto chrome = FindChrome(settings);
+  std::unique_ptr<ChromeSession> session(new ChromeSession(settings));
+  try {
+    session->Start(chromedriver, chrome);
+  } catch (const Error& error) {
+    session->Close();
+    if (error.code() == ErrorCode::StartFailed || error.code() == ErrorCode::DriverVersionMismatch)
+      throw;
+    throw Error(ErrorCode::StartFailed, std::string("Chromeを準備できません（") + error.what() + "）");
+  } catch (const std::exception& error) {
+    session->Close();
+    throw Error(ErrorCode::StartFailed, std::string("Chromeを起動できません（") + error.what() + "）");
+  }
+  return session;
+}
+
+ChromeSession::ChromeSession(const SessionSettings& settings)
+    : settings_(settings), waits_{settings.implicitWait, settings.pageLoadTimeout} {}
+
+ChromeSession::~ChromeSession() { Close(); }
+
+void ChromeSession::Start(const std::filesystem::path& chromedriver,
+                          const std::optional<std::filesystem::path>& chrome) {
+  profile_.emplace(kProfilePrefix);
+  driver_ = std::make_unique<DriverProcess>(chromedriver);
+  client_ = std::make_unique<WebDriverClient>(driver_->port());
+  driver_->WaitUntilReady(*client_);
+  CreateSession(chrome);
+  Call(Command::SetWindowRect, {}, WindowSizeParameters(settings_));
+  Call(Command::SetTimeouts, {}, TimeoutParameters(waits_.implicitWait, waits_.pageLoadTimeout));
+}
+
+void ChromeSession::CreateSession(const std::optional<std::filesystem::path>& chrome) {
+  const Json parameters = NewSessionParameters(settings_, profile_->path(), chrome);
+  try {
+    const Json value = client_->Execute(Command::NewSession, {}, parameters,
+                                        AnswerTimeLimit(Command::NewSession, waits_));
+    sessionId_ = StringMember(value, "sessionId", Command::NewSession);
+  } catch (const Error& error) {
+    if (error.code() == ErrorCode::SessionNotCreated)
+      if (const auto mismatch = ParseVersionMismatch(error.what()))
+        throw Error(ErrorCode::DriverVersionMismatch, VersionMismatchText(*mismatch));
+    throw Error(ErrorCode::StartFailed, std::string("Chromeを起動できません（") + error.what() + "）");
+  }
+}
+
+Json ChromeSession::Call(Command command, std::string_view elementId, const Json& parameters) {
+  if (closed_ || !client_)
+    throw Error(ErrorCode::SessionClosed,
+                std::string(SpecOf(command).name) + ": the browser session is closed");
+  return client_->Execute(command, {sessionId_, elementId}, parameters,
+                          AnswerTimeLimit(command, waits_));
+}
+
+std::string ChromeSession::FindElement(const Locator& locator) {
+  const LocatorQuery query = ToLocatorQuery(locator);
+  const Json value =
+      Call(Command::FindElement, {}, Json{{"using", query.strategy}, {"value", query.selector}});
+  return StringMember(value, kElementKey, Command::FindElement);
+}
+
+void ChromeSession::SetImplicitWait(std::chrono::milliseconds wait) {
+  Call(Command::SetTimeouts, {}, TimeoutParameters(wait, waits_.pageLoadTimeout));
+}
+
+void ChromeSession::Navigate(const std::string& url) { Call(Command::NavigateTo, {}, Json{{"url", url}}); }
+
+void ChromeSession::Type(const Locator& locator, const std::string& text) {
+  const std::string element = FindElement(locator);
+  Call(Command::ElementSendKeys, element, Json{{"text", text}});
+}
+
+void ChromeSession::Click(const Locator& locator) {
+  const std::string element = FindElement(locator);
+  Call(Command::ElementClick, element);
+}
+
+std::string ChromeSession::Text(const Locator& locator) {
+  const std::string element = FindElement(locator);
+  const Json value = Call(Command::GetElementText, element);
+  if (!value.is_string())
+    throw Error(ErrorCode::ProtocolError, "Get Element Text: the answer is not a text");
+  return value.get<std::string>();
+}
+
+bool ChromeSession::IsPresent(const Locator& locator) {
+  // Find Elements also waits the implicit wait for a first match.
+  SetImplicitWait(std::chrono::milliseconds::zero());
+  Json found;
+  try {
+    const LocatorQuery query = ToLocatorQuery(locator);
+    found = Call(Command::FindElements, {}, Json{{"using", query.strategy}, {"value", query.selector}});
+  } catch (...) {
+    SetImplicitWait(waits_.implicitWait);
+    throw;
+  }
+  SetImplicitWait(waits_.implicitWait);
+  if (!found.is_array())
+    throw Error(ErrorCode::ProtocolError, "Find Elements: the answer is not a list");
+  return !found.empty();
+}
+
+void ChromeSession::Close() noexcept {
+  if (closed_) return;
+  closed_ = true;
+  try {
+    if (client_ && !sessionId_.empty() && driver_ && driver_->IsRunning())
+      client_->Execute(Command::DeleteSession, {sessionId_, {}}, nullptr,
+                       AnswerTimeLimit(Command::DeleteSession, waits_));
+  } catch (...) {
+    // Chrome or ChromeDriver may be gone already; stopping the tree ends the rest.
+  }
+  client_.reset();
+  if (driver_) driver_->Stop();
+  if (profile_) profile_->Remove();
 }
 
 }  // namespace browser

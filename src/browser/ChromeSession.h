@@ -1,0 +1,61 @@
+#pragma once
+// The browser session over ChromeDriver. A session owns, and on Close ends,
+// its ChromeDriver, the Chrome that ChromeDriver started, the connection and
+// a fresh profile folder of ours.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "browser/DriverProcess.h"
+#include "browser/Session.h"
+#include "browser/WebDriverClient.h"
+#include "platform/TempDir.h"
+
+namespace browser {
+
+class ChromeSession final : public Session {
+ public:
+  // Profile folders are "<temp>/tavelune-profile-<pid>-<random>".
+  static constexpr const char* kProfilePrefix = "tavelune-profile-";
+
+  static std::unique_ptr<ChromeSession> Open(const SessionSettings& settings);
+  ~ChromeSession() override;
+
+  void Navigate(const std::string& url) override;
+  void Type(const Locator& locator, const std::string& text) override;
+  void Click(const Locator& locator) override;
+  std::string Text(const Locator& locator) override;
+  bool IsPresent(const Locator& locator) override;
+  void Close() noexcept override;
+
+  // For tests and the benchmark.
+  WebDriverClient& client() { return *client_; }
+  const std::string& sessionId() const { return sessionId_; }
+  long driverPid() const { return driver_ ? driver_->pid() : 0; }
+  std::string driverOutput() const { return driver_ ? driver_->CapturedOutput() : std::string(); }
+  std::filesystem::path profileFolder() const {
+    return profile_ ? profile_->path() : std::filesystem::path();
+  }
+
+ private:
+  explicit ChromeSession(const SessionSettings& settings);
+  void Start(const std::filesystem::path& chromedriver,
+             const std::optional<std::filesystem::path>& chrome);
+  void CreateSession(const std::optional<std::filesystem::path>& chrome);
+  nlohmann::json Call(Command command, std::string_view elementId = {},
+                      const nlohmann::json& parameters = nullptr);
+  std::string FindElement(const Locator& locator);
+  void SetImplicitWait(std::chrono::milliseconds wait);
+
+  SessionSettings settings_;
+  Waits waits_;
+  // Declared in the order they are made; destroyed in reverse.
+  std::optional<tavelune::platform::TempDir> profile_;
+  std::unique_ptr<DriverProcess> driver_;
+  std::unique_ptr<WebDriverClient> client_;
+  std::string sessionId_;
+  bool closed_ = false;
+};
+
+}  // namespace browser

@@ -1,0 +1,39 @@
+#include "browser/SessionRequests.h"
+
+namespace browser {
+
+using Json = nlohmann::json;
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+Json NewSessionParameters(const SessionSettings& settings,
+                          const std::filesystem::path& profileFolder,
+                          const std::optional<std::filesystem::path>& chromeBinary) {
+  Json arguments = Json::array();
+  for (const auto& argument : settings.chromeArguments) arguments.push_back(argument);
+  arguments.push_back("--user-data-dir=" + Utf8Path(profileFolder));
+
+  Json chromeOptions{
+      {"args", std::move(arguments)},
+      {"prefs", {{"credentials_enable_service", false}, {"profile.password_manager_enabled", false}}},
+  };
+  if (chromeBinary) chromeOptions["binary"] = Utf8Path(*chromeBinary);
+
+  Json alwaysMatch{{"browserName", "chrome"}, {"goog:chromeOptions", std::move(chromeOptions)}};
+  if (settings.acceptInsecureCerts) alwaysMatch["acceptInsecureCerts"] = true;
+  return Json{{"capabilities", {{"alwaysMatch", std::move(alwaysMatch)}}}};
+}
+
+Json WindowSizeParameters(const SessionSettings& settings) {
+  return Json{{"width", settings.windowWidth}, {"height", settings.windowHeight}};
+}
+
+Json TimeoutParameters(std::chrono::milliseconds implicitWait,
+                       std::chrono::milliseconds pageLoadTimeout) {
+  return Json{{"implicit", implicitWait.count()}, {"pageLoad", pageLoadTimeout.count()}};
+}
+
+}  // namespace browser

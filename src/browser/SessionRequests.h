@@ -1,0 +1,27 @@
+#pragma once
+// The parameters of the commands that open and set up a session.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "browser/Session.h"
+
+namespace browser {
+
+// A path as UTF-8, whatever the system's code page.
+std::string Utf8Path(const std::filesystem::path& path);
+
+// New Session: Chrome gets exactly the settings' arguments and our fresh
+// profile folder; password saving is off through preferences.
+nlohmann::json NewSessionParameters(const SessionSettings& settings,
+                                    const std::filesystem::path& profileFolder,
+                                    const std::optional<std::filesystem::path>& chromeBinary);
+
+nlohmann::json WindowSizeParameters(const SessionSettings& settings);
+
+nlohmann::json TimeoutParameters(std::chrono::milliseconds implicitWait,
+                                 std::chrono::milliseconds pageLoadTimeout);
+
+}  // namespace browser

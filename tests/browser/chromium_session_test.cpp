@@ -1,0 +1,209 @@
+// The session against real Chromium, on static pages from 127.0.0.1. One
+// session serves every case here; each case navigates to its own page.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "browser/ChromeSession.h"
+#include "test_support.h"
+
+namespace browser {
+namespace {
+
+using namespace std::chrono_literals;
+using test::PageServer;
+
+constexpr auto kSlowPage = 800ms;
+
+std::string HtmlAttribute(const std::string& value) {
+  std::string out;
+  for (const char c : value) {
+    if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '\n') out += "&#10;";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+void AddPages(PageServer& pages) {
+  pages.Page("/locators", R"(<!doctype html><html><body>
+    <i name="target2">decoy: longer name</i>
+    <i data-name="target">decoy: other attribute</i>
+    <div><div><span name="target">first by name</span></div></div>
+    <input name="target" value="second by name">
+    <p class="item-x">decoy: class prefix</p>
+    <div><p class="x item y">first by class</p></div>
+    <p class="item">second by class</p>
+    <a href="/arrived?from=1">Next page</a>
+    <a href="/arrived?from=2"><b>Next</b></a>
+    <a href="/arrived?from=3">Next</a>
+    <ul><li><em>first by xpath</em></li></ul><em>second by xpath</em>
+    </body></html>)");
+  pages.Page("/arrived", [](const httplib::Request& request) {
+    return "<!doctype html><h1 id='arrived'>arrived from " + request.get_param_value("from") + "</h1>";
+  }, kSlowPage);
+  pages.Page("/form", R"(<!doctype html><form action="/echo">
+    <input name="q" value="abc"><input type="submit" class="go" value="Go"></form>)");
+  pages.Page("/echo", [](const httplib::Request& request) {
+    return "<!doctype html><p id='echo'>q=" + request.get_param_value("q") + "</p>";
+  }, kSlowPage);
+  pages.Page("/text", R"(<!doctype html><body>
+    <div id="inline">  Hello   <span style="display:none">hidden</span><b>world</b>
+    </div>
+    <div id="blocks"><p>line one</p><p>line two</p></div></body>)");
+  pages.Page("/late", R"(<!doctype html><body><script>
+    setTimeout(() => { const p = document.createElement('p'); p.setAttribute('name', 'late');
+      p.textContent = 'arrived late'; document.body.appendChild(p); }, 400);
+    </script></body>)");
+}
+
+class ChromiumSessionTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pages_ = new PageServer;
+    AddPages(*pages_);
+    try {
+      session_ = ChromeSession::Open(test::ChromiumSettings()).release();
+    } catch (const std::exception& error) {
+      openError_ = error.what();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+    delete pages_;
+  }
+  void SetUp() override { ASSERT_NE(session_, nullptr) << "Chromium did not start: " << openError_; }
+
+  static Session& session() { return *session_; }
+  static std::string Url(const std::string& path) { return pages_->Url(path); }
+
+  static ChromeSession* session_;
+  static PageServer* pages_;
+  static std::string openError_;
+};
+
+ChromeSession* ChromiumSessionTest::session_ = nullptr;
+PageServer* ChromiumSessionTest::pages_ = nullptr;
+std::string ChromiumSessionTest::openError_;
+
+template <class F>
+std::chrono::milliseconds TimeOf(F&& action) {
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+ErrorCode CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.code();
+  }
+  ADD_FAILURE() << "no error";
+  return ErrorCode::UnknownError;
+}
+
+TEST_F(ChromiumSessionTest, EveryStrategyFindsTheFirstMatchInDocumentOrder) {
+  session().Navigate(Url("/locators"));
+  const std::vector<std::pair<Locator, std::string>> rows = {
+      {ByName("target"), "first by name"},
+      {ByClassName("item"), "first by class"},
+      {ByXPath("//em"), "first by xpath"},
+      {ByLinkText("Next page"), "Next page"},
+  };
+  for (const auto& [locator, text] : rows) EXPECT_EQ(session().Text(locator), text) << locator.value;
+}
+
+TEST_F(ChromiumSessionTest, LinkTextMatchesTheWholeVisibleTextAndClickWaitsForTheNewPage) {
+  session().Navigate(Url("/locators"));
+  session().Click(ByLinkText("Next"));  // not "Next page"; the first whole match is link 2
+  // No waiting here: the page must be there when Click returns.
+  EXPECT_TRUE(session().IsPresent(ByXPath("//h1[@id='arrived']")));
+  EXPECT_EQ(session().Text(ByXPath("//h1")), "arrived from 2");
+}
+
+TEST_F(ChromiumSessionTest, TypeAppendsToWhatTheFieldHolds) {
+  session().Navigate(Url("/form"));
+  session().Type(ByName("q"), "def");
+  session().Type(ByName("q"), "ghi");
+  session().Click(ByClassName("go"));
+  EXPECT_TRUE(session().IsPresent(ByXPath("//p[@id='echo']")));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abcdefghi");
+}
+
+TEST_F(ChromiumSessionTest, TextIsTheVisibleText) {
+  session().Navigate(Url("/text"));
+  EXPECT_EQ(session().Text(ByXPath("//div[@id='inline']")), "Hello world");
+  EXPECT_EQ(session().Text(ByXPath("//div[@id='blocks']")), "line one\nline two");
+}
+
+TEST_F(ChromiumSessionTest, FindWaitsForAnElementThatAppearsLater) {
+  session().Navigate(Url("/late"));
+  EXPECT_EQ(session().Text(ByName("late")), "arrived late");
+}
+
+TEST_F(ChromiumSessionTest, MissingElementFailsAfterTheImplicitWait) {
+  session().Navigate(Url("/locators"));
+  const auto wait = test::ChromiumSettings().implicitWait;
+  for (const auto& action : std::vector<std::function<void()>>{
+           [] { session().Text(ByName("absent")); },
+           [] { session().Click(ByLinkText("Nowhere")); },
+       }) {
+    ErrorCode code = ErrorCode::UnknownError;
+    const auto took = TimeOf([&] { code = CodeOf(action); });
+    EXPECT_EQ(code, ErrorCode::NoSuchElement);
+    EXPECT_GE(took, wait - 100ms);
+    EXPECT_LT(took, wait + 1500ms);
+  }
+}
+
+TEST_F(ChromiumSessionTest, IsPresentLooksWithoutWaitingAndLeavesTheWaitAsItWas) {
+  session().Navigate(Url("/locators"));
+  bool present = true;
+  EXPECT_LT(TimeOf([&] { present = session().IsPresent(ByName("absent")); }), 700ms);
+  EXPECT_FALSE(present);
+  EXPECT_TRUE(session().IsPresent(ByName("target")));
+  EXPECT_TRUE(session().IsPresent(ByLinkText("Next")));
+  const auto took = TimeOf([] { CodeOf([] { session().Text(ByName("absent")); }); });
+  EXPECT_GE(took, test::ChromiumSettings().implicitWait - 100ms) << "the implicit wait was not restored";
+}
+
+TEST_F(ChromiumSessionTest, LocatorValuesMatchLiterally) {
+  struct Row {
+    Locator locator;
+    std::string decoyHtml;  // what a value read as selector syntax would find first
+    std::string html;
+  };
+  const std::vector<Row> rows = {
+      {ByName("a\"b"), "", R"(<p name="a&quot;b">)"},
+      {ByName("x\"]"), "", R"(<p name="x&quot;]">)"},
+      {ByName("a'b"), "", R"(<p name="a'b">)"},
+      {ByName("[x]"), "", R"(<p name="[x]">)"},
+      {ByName("a\\b"), R"(<p name="ab">)", R"(<p name="a\b">)"},
+      {ByName("a\\\"]"), "", R"(<p name="a\&quot;]">)"},
+      {ByName("line\nbreak"), "", "<p name=\"" + HtmlAttribute("line\nbreak") + "\">"},
+      {ByName("口座 番号"), "", R"(<p name="口座 番号">)"},
+      {ByClassName("a.b"), R"(<p class="a b">)", R"(<p class="a.b">)"},
+      {ByClassName("1st"), "", R"(<p class="1st">)"},
+      {ByClassName("x:y"), R"(<p class="x">)", R"(<p class="x:y">)"},
+  };
+  std::string html = "<!doctype html><body>";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].decoyHtml.empty()) html += rows[i].decoyHtml + "decoy</p>";
+    html += rows[i].html + "literal " + std::to_string(i) + "</p>";
+  }
+  pages_->Page("/names", html + "</body>");
+  session().Navigate(Url("/names"));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    try {
+      EXPECT_EQ(session().Text(rows[i].locator), "literal " + std::to_string(i)) << rows[i].locator.value;
+    } catch (const Error& error) {
+      ADD_FAILURE() << rows[i].locator.value << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace browser
