@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include "platform/ListenSocket.h"
 #include "practice/Certificate.h"
 #include "practice/Paths.h"
 #include "practice/Routes.h"
@@ -44,6 +45,11 @@ void Site::Start(int port) {
 
   server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server->set_keep_alive_timeout(kKeepAliveSeconds);
+  // httplib's default shares the port with another listener, so a second
+  // site on the same port would get half the requests.
+  server->set_socket_options([](socket_t socket) {
+    tavelune::platform::ListenOnPortAlone(static_cast<std::uintptr_t>(socket));
+  });
   // Never the exception's text: it could hold form data.
   server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;

@@ -60,6 +60,13 @@ bool ChildProcess::Running() {
 
 bool ChildProcess::GroupGone() const { return kill(-pid_, 0) == -1 && errno == ESRCH; }
 
+int ChildProcess::Wait(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (Running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return Stop(SIGKILL, std::chrono::milliseconds(0));
+}
+
 int ChildProcess::Stop(int signal, std::chrono::milliseconds grace) {
   if (Running()) kill(pid_, signal);
   const auto deadline = std::chrono::steady_clock::now() + grace;

@@ -24,6 +24,9 @@ class ChildProcess {
   // until no process of the group is left. Returns the leader's exit status,
   // or 128 + the signal that ended it.
   int Stop(int signal, std::chrono::milliseconds grace = std::chrono::seconds(5));
+  // Waits for the leader to end on its own; after `timeout` stops the group
+  // with SIGKILL. Returns the exit status as Stop does.
+  int Wait(std::chrono::milliseconds timeout);
   // True when no process of the group is left.
   bool GroupGone() const;
 
