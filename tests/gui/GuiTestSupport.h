@@ -1,0 +1,52 @@
+#pragma once
+// Shared pieces of the window tests: test registration, a fixed clock, and
+// reading the window's controls and output pane.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include "engine/Clock.h"
+
+namespace guitest {
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+bool RegisterTest(const char* name, TestFactory factory);
+
+#define TAVELUNE_GUI_TEST(Class)                      \
+  [[maybe_unused]] static const bool Class##Registered = \
+      guitest::RegisterTest(#Class, [] { return std::make_unique<Class>(); })
+
+// A clock that stays where it was set.
+class FixedClock final : public tavelune::Clock {
+ public:
+  explicit FixedClock(tavelune::LocalTime now) : now_(now) {}
+  tavelune::LocalTime Now() override { return now_; }
+  void Sleep(std::chrono::microseconds duration) override { now_ += duration; }
+
+ private:
+  tavelune::LocalTime now_;
+};
+
+template <typename Control>
+Control* Find(const QMainWindow& window, const char* key) {
+  return window.findChild<Control*>(QString::fromUtf8(key));
+}
+
+// The pane's lines; none when it is empty.
+QStringList PaneLines(const QMainWindow& window);
+
+// Presses the button with this key as a user would.
+void Press(const QMainWindow& window, const char* key);
+
+// Replaces the text of an input or drop-down by typing.
+void TypeInto(const QMainWindow& window, const char* key, const QString& text);
+
+// Waits (a few seconds at most) for a running job to end; true once it has.
+bool WaitForJobEnd();
+
+}  // namespace guitest
