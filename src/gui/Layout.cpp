@@ -75,7 +75,7 @@ QGroupBox* Frame(const char* title, QWidget* content) {
   auto* frame = new QGroupBox(Text(title));
   frame->setFont(WindowFont(FONT_SIZE));
   auto* layout = new QHBoxLayout(frame);
-  layout->addWidget(content);
+  layout->addWidget(content, 0, Qt::AlignLeft);
   return frame;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/Theme.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QPalette>
 #include <QStringList>
@@ -22,27 +24,28 @@ QFont WindowFont(int pointSize) {
 namespace {
 
 QPalette DarkAmberPalette() {
+  const std::pair<QPalette::ColorRole, QColor> roles[] = {
+      {QPalette::Window, kThemeBackground},
+      {QPalette::WindowText, kThemeText},
+      {QPalette::Base, kThemeInput},
+      {QPalette::AlternateBase, kThemeInput},
+      {QPalette::Text, kThemeText},
+      {QPalette::PlaceholderText, kThemeText.darker(150)},
+      {QPalette::Button, kThemeText},
+      {QPalette::ButtonText, kThemeButtonText},
+      {QPalette::BrightText, kThemeText.lighter(120)},
+      {QPalette::Highlight, kThemeText},
+      {QPalette::HighlightedText, kThemeButtonText},
+      {QPalette::ToolTipBase, kThemeInput},
+      {QPalette::ToolTipText, kThemeText},
+      {QPalette::Light, kThemeText.lighter(130)},
+      {QPalette::Midlight, kThemeText},
+      {QPalette::Mid, kThemeInput},
+      {QPalette::Dark, kThemeBackground.darker(130)},
+      {QPalette::Shadow, QColor(0, 0, 0)},
+  };
   QPalette palette;
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Window, kThemeBackground);
-    palette.setColor(group, QPalette::WindowText, kThemeText);
-    palette.setColor(group, QPalette::Base, kThemeInput);
-    palette.setColor(group, QPalette::AlternateBase, kThemeInput);
-    palette.setColor(group, QPalette::Text, kThemeText);
-    palette.setColor(group, QPalette::PlaceholderText, kThemeText.darker(150));
-    palette.setColor(group, QPalette::Button, kThemeText);
-    palette.setColor(group, QPalette::ButtonText, kThemeButtonText);
-    palette.setColor(group, QPalette::BrightText, kThemeText.lighter(120));
-    palette.setColor(group, QPalette::Highlight, kThemeText);
-    palette.setColor(group, QPalette::HighlightedText, kThemeButtonText);
-    palette.setColor(group, QPalette::ToolTipBase, kThemeInput);
-    palette.setColor(group, QPalette::ToolTipText, kThemeText);
-    palette.setColor(group, QPalette::Light, kThemeText.lighter(130));
-    palette.setColor(group, QPalette::Midlight, kThemeText);
-    palette.setColor(group, QPalette::Mid, kThemeInput);
-    palette.setColor(group, QPalette::Dark, kThemeBackground.darker(130));
-    palette.setColor(group, QPalette::Shadow, QColor(0, 0, 0));
-  }
+  for (const auto& [role, color] : roles) palette.setColor(role, color);
   return palette;
 }
 

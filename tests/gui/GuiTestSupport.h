@@ -21,6 +21,11 @@ bool RegisterTest(const char* name, TestFactory factory);
   [[maybe_unused]] static const bool Class##Registered = \
       guitest::RegisterTest(#Class, [] { return std::make_unique<Class>(); })
 
+// The offscreen platform warns about every fixed-size window, which says
+// nothing about the window under test. Call in initTestCase: it hands every
+// other message on to QTest's log.
+void DropOffscreenNoise();
+
 // A clock that stays where it was set.
 class FixedClock final : public tavelune::Clock {
  public:
@@ -43,7 +48,8 @@ QStringList PaneLines(const QMainWindow& window);
 // Presses the button with this key as a user would.
 void Press(const QMainWindow& window, const char* key);
 
-// Replaces the text of an input or drop-down by typing.
+// Replaces the text of an input or drop-down by typing (ASCII) or through
+// the input method (anything else).
 void TypeInto(const QMainWindow& window, const char* key, const QString& text);
 
 // Waits (a few seconds at most) for a running job to end; true once it has.
