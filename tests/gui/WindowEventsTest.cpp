@@ -6,12 +6,15 @@
 #include <memory>
 #include <thread>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "GuiTestSupport.h"
 #include "engine/Log.h"
@@ -205,6 +208,37 @@ class WindowEventsTest : public QObject {
     window_ = GUILayoutSetting();
     tavelune::LogLine("new window");
     QTRY_COMPARE(guitest::PaneLines(*window_), QStringList{"new window"});
+  }
+
+  // The entry point returns once its window has been closed, the job it
+  // accepted having ended too.
+  void entryPointReturnsAfterTheWindowCloses() {
+    window_.reset();
+    bool pressed = false, closed = false;
+    QTimer::singleShot(0, [&] {
+      QMainWindow* window = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(top); main && main->isVisible()) window = main;
+      if (!window) return;
+      guitest::TypeInto(*window, "-I_STOCKCODE-", "7203");
+      guitest::Press(*window, "-B_EXE-");
+      pressed = true;
+      QTimer::singleShot(0, window, [window, &closed] {
+        window->findChild<QAction*>("::MENU_EXIT::")->trigger();
+        closed = true;
+      });
+    });
+    QTimer guard;  // should the window not be found, the test fails instead of hanging
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      for (QWidget* top : QApplication::topLevelWidgets()) top->close();
+    });
+    guard.start(5000);
+    ExeStartGUI();
+    QVERIFY(pressed && closed);
+    QVERIFY(!Smbc_GetExeFlag());
+    for (QWidget* top : QApplication::topLevelWidgets())
+      QVERIFY(!qobject_cast<QMainWindow*>(top));
   }
 
  private:
