@@ -1,0 +1,34 @@
+#pragma once
+// Pieces shared by the page flows.
+#include <string>
+
+#include "engine/SmbcApi.h"
+
+namespace tavelune {
+
+// What every failure handler of a site step group does first: the session is
+// gone, so the next flow must log in again.
+void AbandonSession() noexcept;
+
+// Runs one group of site steps under one failure handler: a failed step skips
+// the rest, abandons the session and writes `failureLine`. Returns whether all ran.
+template <typename Steps>
+bool RunSiteSteps(Steps&& steps, const char* failureLine) {
+  try {
+    steps();
+    return true;
+  } catch (...) {
+    AbandonSession();
+    Smbc_WriteLog(failureLine);
+    return false;
+  }
+}
+
+// Opens the stock's page from the header search of any logged-in page.
+void StockLookup(const std::string& stockCode);
+
+// After an order's submit: the order counts as placed only when the page has
+// moved past the confirmation (no trading-password field, no submit). Throws otherwise.
+void ExpectPastConfirmation(const char* submitXPath);
+
+}  // namespace tavelune

@@ -1,0 +1,63 @@
+#pragma once
+// The engine pointed at an in-process practice site, driving real Chromium.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
+#include "engine/SmbcApi.h"
+#include "practice/PracticeSite.h"
+#include "support/ChromeForTests.h"
+#include "support/LogCapture.h"
+#include "support/TempWorkDir.h"
+
+namespace testing_support {
+
+class PracticeFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site.Start(0);
+    tavelune::SetSiteBaseUrl(site.BaseUrl());
+    tavelune::SetEngineSessionSettings(ChromeTestSettings());
+    Smbc_SetExeFlag(false);
+    Smbc_SetLoginFlag(false);
+    Smbc_SetExceptFlag(false);
+    WriteAccountFile(practice::DefaultState());
+  }
+  void TearDown() override {
+    Smbc_Shutdown();
+    site.Stop();
+  }
+
+  // smbc_info.json for the first account of a practice state.
+  void WriteAccountFile(const nlohmann::json& state, const std::string& tradingPassword = "") {
+    const auto& account = state.at("accounts").at(0);
+    nlohmann::json file{{"Shiten_No", account.at("branch")},
+                        {"Kouza_no", account.at("account")},
+                        {"PassWard", account.at("login_password")},
+                        {"Tori_PassWard", tradingPassword.empty()
+                                              ? account.at("trading_password")
+                                              : nlohmann::json(tradingPassword)}};
+    work.Write("smbc_info.json", file.dump());
+  }
+
+  static Param OrderParam(const std::string& code, const std::string& count) {
+    return Param{{"-I_STOCKCODE-", code},  {"-I_STOCKNUM-", count}, {"-C_PERIOD-", "当日中"},
+                 {"-C_EXECOND-", "なし"}, {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
+                 {"-C_OPT1-", false},      {"-C_OPT2-", false},     {"-I_STR_MONTH-", "1"},
+                 {"-I_STR_DAY-", "1"},     {"-I_STR_HOUR-", "0"},   {"-I_STR_MIN-", "0"},
+                 {"-I_STR_SEC-", "0"}};
+  }
+
+  nlohmann::json Orders() const {
+    auto ledger = site.Ledger();
+    return ledger.is_array() ? ledger : ledger.at("orders");
+  }
+
+  TempWorkDir work;
+  practice::Site site;
+  LogCapture log;
+};
+
+}  // namespace testing_support
