@@ -12,19 +12,19 @@ class QMainWindow;
 class QUrl;
 
 // --- Sizes and fonts -------------------------------------------------------------
-inline constexpr int FONT_SIZE = 14;           // frames, inputs, drop-downs, labels, buttons
-inline constexpr int OUTPUT_FONT_SIZE = 12;    // output pane
-inline constexpr int MENU_FONT_SIZE = 10;      // menu bar and its menus
-inline constexpr int VERSION_FONT_SIZE = 12;   // version box
-inline constexpr int WIDTH_SIZE = 6;           // characters: code, count, three drop-downs
-inline constexpr int KOUZA_WIDTH_SIZE = 7;     // characters: account-type drop-down
-inline constexpr int EXTYEAR_WIDTH_SIZE = 3;   // characters: each start-time input
-inline constexpr int PRTTEXT_WIDTH_SIZE = 48;  // characters: output pane
-inline constexpr int PRTTEXT_HEIGHT_SIZE = 10; // rows: output pane
+inline constexpr int FONT_SIZE = 14;            // frames, inputs, drop-downs, labels, buttons
+inline constexpr int OUTPUT_FONT_SIZE = 12;     // output pane
+inline constexpr int MENU_FONT_SIZE = 10;       // menu bar and its menus
+inline constexpr int VERSION_FONT_SIZE = 12;    // version box
+inline constexpr int WIDTH_SIZE = 6;            // characters: code, count, three drop-downs
+inline constexpr int KOUZA_WIDTH_SIZE = 7;      // characters: account-type drop-down
+inline constexpr int EXTYEAR_WIDTH_SIZE = 3;    // characters: each start-time input
+inline constexpr int PRTTEXT_WIDTH_SIZE = 48;   // characters: output pane
+inline constexpr int PRTTEXT_HEIGHT_SIZE = 10;  // rows: output pane
 inline constexpr const char* FONT_NAME = "メイリオ";
 // Used where Meiryo is not installed, so that Japanese still shows.
-inline constexpr const char* FALLBACK_FONT_NAMES[] = {"Meiryo", "Noto Sans CJK JP",
-                                                       "Yu Gothic UI", "MS UI Gothic"};
+inline constexpr const char* FALLBACK_FONT_NAMES[] = {"Meiryo", "Noto Sans CJK JP", "Yu Gothic UI",
+                                                      "MS UI Gothic"};
 inline constexpr const char* THEME_NAME = "DarkAmber";
 
 inline constexpr const char* TOOL_NAME = "Tavelune";

@@ -43,8 +43,8 @@ QLineEdit* TextInput(const char* key, const QString& value, int chars) {
   return edit;
 }
 
-QComboBox* DropDown(const char* key, std::initializer_list<const char*> choices,
-                    const char* value, int chars) {
+QComboBox* DropDown(const char* key, std::initializer_list<const char*> choices, const char* value,
+                    int chars) {
   auto* combo = new QComboBox;
   combo->setObjectName(Text(key));
   combo->setEditable(true);
@@ -95,11 +95,11 @@ QGroupBox* OptionFrame(const LocalFields& now) {
   auto startTime = [](const char* key, unsigned value) {
     return TextInput(key, QString::number(value), EXTYEAR_WIDTH_SIZE);
   };
-  rows->addLayout(Row({Label("開始時間"), startTime(KEY_STR_MONTH, now.month), Label("月"),
-                       startTime(KEY_STR_DAY, now.day), Label("日"),
-                       startTime(KEY_STR_HOUR, now.hour), Label("時"),
-                       startTime(KEY_STR_MIN, now.minute), Label("分"),
-                       startTime(KEY_STR_SEC, now.second), Label("秒")}));
+  rows->addLayout(
+      Row({Label("開始時間"), startTime(KEY_STR_MONTH, now.month), Label("月"),
+           startTime(KEY_STR_DAY, now.day), Label("日"), startTime(KEY_STR_HOUR, now.hour),
+           Label("時"), startTime(KEY_STR_MIN, now.minute), Label("分"),
+           startTime(KEY_STR_SEC, now.second), Label("秒")}));
   return frame;
 }
 
@@ -163,12 +163,12 @@ std::unique_ptr<QMainWindow> GUILayoutSetting(tavelune::Clock& clock) {
   rows->setSizeConstraint(QLayout::SetFixedSize);
   rows->addLayout(Row({Frame("証券コード", TextInput(KEY_STOCKCODE, {}, WIDTH_SIZE)),
                        Frame("指定株数", TextInput(KEY_STOCKNUM, Text("100"), WIDTH_SIZE))}));
-  rows->addLayout(Row({Frame("有効期間", DropDown(KEY_PERIOD, {"当日中"}, "当日中", WIDTH_SIZE)),
-                       Frame("執行条件", DropDown(KEY_EXECOND, {"なし", "寄付", "引け"}, "なし",
-                                                  WIDTH_SIZE)),
-                       Frame("注文単価", DropDown(KEY_ORDER, {"成行"}, "成行", WIDTH_SIZE)),
-                       Frame("口座区分", DropDown(KEY_KOUZA, {"一般口座", "特定口座"}, "特定口座",
-                                                  KOUZA_WIDTH_SIZE))}));
+  rows->addLayout(
+      Row({Frame("有効期間", DropDown(KEY_PERIOD, {"当日中"}, "当日中", WIDTH_SIZE)),
+           Frame("執行条件", DropDown(KEY_EXECOND, {"なし", "寄付", "引け"}, "なし", WIDTH_SIZE)),
+           Frame("注文単価", DropDown(KEY_ORDER, {"成行"}, "成行", WIDTH_SIZE)),
+           Frame("口座区分",
+                 DropDown(KEY_KOUZA, {"一般口座", "特定口座"}, "特定口座", KOUZA_WIDTH_SIZE))}));
   rows->addWidget(OptionFrame(now));
   rows->addWidget(Frame("出力結果", LogPane()));
   rows->addLayout(Row({Button(*window, KEY_EXE, "クロス注文実行"),
@@ -178,4 +178,6 @@ std::unique_ptr<QMainWindow> GUILayoutSetting(tavelune::Clock& clock) {
   return window;
 }
 
-std::unique_ptr<QMainWindow> GUILayoutSetting() { return GUILayoutSetting(tavelune::EngineClock()); }
+std::unique_ptr<QMainWindow> GUILayoutSetting() {
+  return GUILayoutSetting(tavelune::EngineClock());
+}

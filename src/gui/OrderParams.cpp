@@ -11,8 +11,8 @@ namespace {
 
 using namespace tavelune::gui;
 
-constexpr const char* kTextInputs[] = {KEY_STOCKCODE, KEY_STOCKNUM,  KEY_STR_MONTH, KEY_STR_DAY,
-                                       KEY_STR_HOUR,  KEY_STR_MIN,   KEY_STR_SEC};
+constexpr const char* kTextInputs[] = {KEY_STOCKCODE, KEY_STOCKNUM, KEY_STR_MONTH, KEY_STR_DAY,
+                                       KEY_STR_HOUR,  KEY_STR_MIN,  KEY_STR_SEC};
 constexpr const char* kDropDowns[] = {KEY_PERIOD, KEY_EXECOND, KEY_ORDER, KEY_KOUZA};
 constexpr const char* kCheckBoxes[] = {KEY_OPT1, KEY_OPT2};
 
@@ -27,7 +27,8 @@ const Control& Find(const QMainWindow& window, const char* key) {
 
 Param ReadOrderParams(const QMainWindow& window) {
   Param param;
-  for (const char* key : kTextInputs) param[key] = Find<QLineEdit>(window, key).text().toStdString();
+  for (const char* key : kTextInputs)
+    param[key] = Find<QLineEdit>(window, key).text().toStdString();
   for (const char* key : kDropDowns)
     param[key] = Find<QComboBox>(window, key).currentText().toStdString();
   for (const char* key : kCheckBoxes) param[key] = Find<QCheckBox>(window, key).isChecked();

@@ -29,11 +29,10 @@ void FitLineEditToChars(QLineEdit& edit, int chars) {
                     text.right() + contents.left() + contents.right();
   QStyleOptionFrame option;
   option.initFrom(&edit);
-  option.lineWidth = edit.hasFrame()
-                         ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
-                         : 0;
-  const QSize size = edit.style()->sizeFromContents(
-      QStyle::CT_LineEdit, &option, QSize(inner, edit.sizeHint().height()), &edit);
+  option.lineWidth =
+      edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  const QSize size = edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                    QSize(inner, edit.sizeHint().height()), &edit);
   edit.setFixedWidth(size.width());
 }
 
@@ -43,8 +42,8 @@ void FitComboBoxToChars(QComboBox& combo, int chars) {
   option.editable = combo.isEditable();
   option.frame = combo.hasFrame();
   const QSize size = combo.style()->sizeFromContents(
-      QStyle::CT_ComboBox, &option, QSize(CharsWidth(combo.font(), chars), combo.sizeHint().height()),
-      &combo);
+      QStyle::CT_ComboBox, &option,
+      QSize(CharsWidth(combo.font(), chars), combo.sizeHint().height()), &combo);
   combo.setFixedWidth(size.width());
 }
 

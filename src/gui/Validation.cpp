@@ -29,10 +29,10 @@ constexpr StartTimeField kStartTimeFields[] = {
      "NG:日の入力値に数値以外が設定されています"},
     {KEY_STR_HOUR, TIME_HOUR_MIN, TIME_HOUR_MAX, "NG:時間の入力値は0~23の間で値を設定してください",
      "NG:時間の入力値に数値以外が設定されています"},
-    {KEY_STR_MIN, TIME_MINUTE_MIN, TIME_MINUTE_MAX,
-     "NG:分の入力値は0~59の間で値を設定してください", "NG:分の入力値に数値以外が設定されています"},
-    {KEY_STR_SEC, TIME_SECOND_MIN, TIME_SECOND_MAX,
-     "NG:秒の入力値は0~59の間で値を設定してください", "NG:秒の入力値に数値以外が設定されています"},
+    {KEY_STR_MIN, TIME_MINUTE_MIN, TIME_MINUTE_MAX, "NG:分の入力値は0~59の間で値を設定してください",
+     "NG:分の入力値に数値以外が設定されています"},
+    {KEY_STR_SEC, TIME_SECOND_MIN, TIME_SECOND_MAX, "NG:秒の入力値は0~59の間で値を設定してください",
+     "NG:秒の入力値に数値以外が設定されています"},
 };
 
 struct RequiredField {

@@ -17,7 +17,7 @@ namespace guitest {
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 bool RegisterTest(const char* name, TestFactory factory);
 
-#define TAVELUNE_GUI_TEST(Class)                      \
+#define TAVELUNE_GUI_TEST(Class)                         \
   [[maybe_unused]] static const bool Class##Registered = \
       guitest::RegisterTest(#Class, [] { return std::make_unique<Class>(); })
 

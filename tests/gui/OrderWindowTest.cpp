@@ -146,8 +146,8 @@ class OrderWindowTest : public QObject {
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QStringList>("choices");
     QTest::addColumn<QString>("value");
-    QTest::newRow("validity period") << "-C_PERIOD-" << U("有効期間") << QStringList{U("当日中")}
-                                     << U("当日中");
+    QTest::newRow("validity period")
+        << "-C_PERIOD-" << U("有効期間") << QStringList{U("当日中")} << U("当日中");
     QTest::newRow("execution condition")
         << "-C_EXECOND-" << U("執行条件") << QStringList{U("なし"), U("寄付"), U("引け")}
         << U("なし");
@@ -199,13 +199,12 @@ class OrderWindowTest : public QObject {
   }
 
   void orderParamsHoldEveryInputWithItsDefault() {
-    const Param expected{{"-I_STOCKCODE-", ""},       {"-I_STOCKNUM-", "100"},
-                         {"-C_PERIOD-", "当日中"},    {"-C_EXECOND-", "なし"},
-                         {"-C_ORDER-", "成行"},       {"-C_KOUZA-", "特定口座"},
-                         {"-C_OPT1-", true},          {"-C_OPT2-", false},
-                         {"-I_STR_MONTH-", "3"},      {"-I_STR_DAY-", "3"},
-                         {"-I_STR_HOUR-", "9"},       {"-I_STR_MIN-", "5"},
-                         {"-I_STR_SEC-", "7"}};
+    const Param expected{
+        {"-I_STOCKCODE-", ""},   {"-I_STOCKNUM-", "100"}, {"-C_PERIOD-", "当日中"},
+        {"-C_EXECOND-", "なし"}, {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
+        {"-C_OPT1-", true},      {"-C_OPT2-", false},     {"-I_STR_MONTH-", "3"},
+        {"-I_STR_DAY-", "3"},    {"-I_STR_HOUR-", "9"},   {"-I_STR_MIN-", "5"},
+        {"-I_STR_SEC-", "7"}};
     QVERIFY(ReadOrderParams(*window_) == expected);
   }
 
@@ -342,15 +341,14 @@ class OrderWindowTest : public QObject {
       const QString family = QFontInfo(widget->font()).family();
       QVERIFY2(known.contains(family), qPrintable(family + " for " + text));
       const QRawFont raw = QRawFont::fromFont(widget->font());
-      for (const uint code : text.toUcs4())
-        QVERIFY2(raw.supportsCharacter(code), qPrintable(text));
+      for (const uint code : text.toUcs4()) QVERIFY2(raw.supportsCharacter(code), qPrintable(text));
     }
   }
 
   void darkAmberTheme() {
-    for (QWidget* widget : {static_cast<QWidget*>(window_.get()),
-                            guitest::Find<QWidget>(*window_, "-I_STOCKCODE-"),
-                            guitest::Find<QWidget>(*window_, "-O_LOG-")}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(window_.get()), guitest::Find<QWidget>(*window_, "-I_STOCKCODE-"),
+          guitest::Find<QWidget>(*window_, "-O_LOG-")}) {
       const QPalette palette = widget->palette();
       QCOMPARE(palette.color(QPalette::Window), QColor("#2C2825"));
       QCOMPARE(palette.color(QPalette::WindowText), QColor("#FDCB52"));

@@ -33,7 +33,8 @@ struct ButtonLines {
 
 const ButtonLines kButtons[] = {
     {"-B_EXE-", "クロス注文処理を開始します", "NG:処理実行中なのでクロス注文処理は実施できません"},
-    {"-B_EXE_GENBIKI-", "現引注文処理を開始します", "NG:処理実行中なので現引注文処理は実施できません"},
+    {"-B_EXE_GENBIKI-", "現引注文処理を開始します",
+     "NG:処理実行中なので現引注文処理は実施できません"},
     {"-B_EXE_GENWATASHI-", "現渡注文処理を開始します",
      "NG:処理実行中なので現渡注文処理は実施できません"},
 };
@@ -110,14 +111,17 @@ class WindowEventsTest : public QObject {
       const ButtonLines& b = kButtons[i];
       const QString kind = i == 1 ? "genbiki" : "genwatashi";
       QTest::addRow("%s: hour 25", qPrintable(kind))
-          << b.key << U(b.start) << "-I_STR_HOUR-" << "25"
-          << U("NG:時間の入力値は0~23の間で値を設定してください");
+          << b.key << U(b.start) << "-I_STR_HOUR-"
+          << "25" << U("NG:時間の入力値は0~23の間で値を設定してください");
       QTest::addRow("%s: no validity period", qPrintable(kind))
-          << b.key << U(b.start) << "-C_PERIOD-" << "" << U("NG:有効期限を指定してください");
+          << b.key << U(b.start) << "-C_PERIOD-"
+          << "" << U("NG:有効期限を指定してください");
       QTest::addRow("%s: no order price", qPrintable(kind))
-          << b.key << U(b.start) << "-C_ORDER-" << "" << U("NG:注文単価を指定してください");
+          << b.key << U(b.start) << "-C_ORDER-"
+          << "" << U("NG:注文単価を指定してください");
       QTest::addRow("%s: no account type", qPrintable(kind))
-          << b.key << U(b.start) << "-C_KOUZA-" << "" << U("NG:口座区分を指定してください");
+          << b.key << U(b.start) << "-C_KOUZA-"
+          << "" << U("NG:口座区分を指定してください");
     }
   }
   void deliveryOrdersRunTheSameChecks() {
@@ -237,8 +241,7 @@ class WindowEventsTest : public QObject {
     ExeStartGUI();
     QVERIFY(pressed && closed);
     QVERIFY(!Smbc_GetExeFlag());
-    for (QWidget* top : QApplication::topLevelWidgets())
-      QVERIFY(!qobject_cast<QMainWindow*>(top));
+    for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QMainWindow*>(top));
   }
 
  private:
