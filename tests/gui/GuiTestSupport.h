@@ -26,15 +26,23 @@ bool RegisterTest(const char* name, TestFactory factory);
 // other message on to QTest's log.
 void DropOffscreenNoise();
 
-// A clock that stays where it was set.
-class FixedClock final : public tavelune::Clock {
+// A clock that moves one second at every reading, so that fields taken from
+// more than one reading would not match.
+class SteppingClock final : public tavelune::Clock {
  public:
-  explicit FixedClock(tavelune::LocalTime now) : now_(now) {}
-  tavelune::LocalTime Now() override { return now_; }
+  explicit SteppingClock(tavelune::LocalTime start) : now_(start) {}
+  tavelune::LocalTime Now() override {
+    ++reads_;
+    const auto now = now_;
+    now_ += std::chrono::seconds(1);
+    return now;
+  }
   void Sleep(std::chrono::microseconds duration) override { now_ += duration; }
+  int Reads() const { return reads_; }
 
  private:
   tavelune::LocalTime now_;
+  int reads_ = 0;
 };
 
 template <typename Control>

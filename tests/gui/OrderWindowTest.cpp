@@ -84,7 +84,8 @@ class OrderWindowTest : public QObject {
   void initTestCase() { guitest::DropOffscreenNoise(); }
   void init() {
     // 09:05:07 on 3 March: every start-time field would show a leading zero if one were added.
-    clock_ = std::make_unique<guitest::FixedClock>(*tavelune::MakeLocalTime(2024, 3, 3, 9, 5, 7));
+    clock_ =
+        std::make_unique<guitest::SteppingClock>(*tavelune::MakeLocalTime(2024, 3, 3, 9, 5, 7));
     window_ = GUILayoutSetting(*clock_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -209,14 +210,15 @@ class OrderWindowTest : public QObject {
   }
 
   void startTimeDefaultsOfALateDate() {
-    guitest::FixedClock clock(*tavelune::MakeLocalTime(2025, 12, 31, 23, 59, 58));
+    guitest::SteppingClock clock(*tavelune::MakeLocalTime(2025, 12, 31, 23, 59, 59));
     const auto window = GUILayoutSetting(clock);
     const Param param = ReadOrderParams(*window);
     QCOMPARE(tavelune::ParamText(param, "-I_STR_MONTH-"), std::string("12"));
     QCOMPARE(tavelune::ParamText(param, "-I_STR_DAY-"), std::string("31"));
     QCOMPARE(tavelune::ParamText(param, "-I_STR_HOUR-"), std::string("23"));
     QCOMPARE(tavelune::ParamText(param, "-I_STR_MIN-"), std::string("59"));
-    QCOMPARE(tavelune::ParamText(param, "-I_STR_SEC-"), std::string("58"));
+    QCOMPARE(tavelune::ParamText(param, "-I_STR_SEC-"), std::string("59"));
+    QCOMPARE(clock.Reads(), 1);
   }
 
   void outputPaneAndButtons() {
@@ -459,7 +461,7 @@ class OrderWindowTest : public QObject {
   }
 
  private:
-  std::unique_ptr<guitest::FixedClock> clock_;
+  std::unique_ptr<guitest::SteppingClock> clock_;
   std::unique_ptr<QMainWindow> window_;
 };
 
