@@ -25,7 +25,6 @@ inline constexpr const char* FONT_NAME = "メイリオ";
 // Used where Meiryo is not installed, so that Japanese still shows.
 inline constexpr const char* FALLBACK_FONT_NAMES[] = {"Meiryo", "Noto Sans CJK JP", "Yu Gothic UI",
                                                       "MS UI Gothic"};
-inline constexpr const char* THEME_NAME = "DarkAmber";
 
 inline constexpr const char* TOOL_NAME = "Tavelune";
 inline constexpr const char* TOOL_VERSION = "Ver1.20";
