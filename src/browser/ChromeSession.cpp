@@ -1,5 +1,8 @@
 #include "browser/ChromeSession.h"
 
+#include <chrono>
+#include <thread>
+
 #include "browser/DriverMessages.h"
 #include "browser/LocatorQuery.h"
 #include "browser/ProgramLocations.h"
@@ -104,6 +107,26 @@ void ChromeSession::Type(const Locator& locator, const std::string& text) {
 void ChromeSession::Click(const Locator& locator) {
   const std::string element = FindElement(locator);
   Call(Command::ElementClick, element);
+}
+
+void ChromeSession::ClickToNewPage(const Locator& locator) {
+  const std::string element = FindElement(locator);
+  Call(Command::ElementClick, element);
+  // ChromeDriver may answer a submit's click before the navigation it started
+  // has replaced the page: until the clicked element has gone stale, the page
+  // shown is still the old one.
+  const auto deadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
+  for (;;) {
+    try {
+      Call(Command::GetElementTagName, element);
+    } catch (const Error& error) {
+      if (error.code() == ErrorCode::StaleElementReference) return;
+      throw;
+    }
+    if (std::chrono::steady_clock::now() > deadline)
+      throw Error(ErrorCode::Timeout, "Element Click: the page did not change after the click");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::string ChromeSession::Text(const Locator& locator) {

@@ -25,6 +25,7 @@ class ChromeSession final : public Session {
   void Navigate(const std::string& url) override;
   void Type(const Locator& locator, const std::string& text) override;
   void Click(const Locator& locator) override;
+  void ClickToNewPage(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   bool IsPresent(const Locator& locator) override;
   void Close() noexcept override;

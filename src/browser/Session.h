@@ -35,6 +35,9 @@ class Session {
   virtual void Type(const Locator& locator, const std::string& text) = 0;
   // A click that leads to a new page returns after that page has loaded.
   virtual void Click(const Locator& locator) = 0;
+  // Clicks an element that leaves the page (a form's submit) and returns once
+  // the page it was on has been replaced, within the page-load timeout.
+  virtual void ClickToNewPage(const Locator& locator) = 0;
   virtual std::string Text(const Locator& locator) = 0;
   // Whether the current page holds a match now, without the implicit wait.
   virtual bool IsPresent(const Locator& locator) = 0;

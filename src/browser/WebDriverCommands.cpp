@@ -23,6 +23,8 @@ constexpr std::array kCommands{
                 "/session/{sessionId}/element/{elementId}/click"},
     CommandSpec{Command::GetElementText, "Get Element Text", "GET",
                 "/session/{sessionId}/element/{elementId}/text"},
+    CommandSpec{Command::GetElementTagName, "Get Element Tag Name", "GET",
+                "/session/{sessionId}/element/{elementId}/name"},
 };
 
 // Beyond the waits a command may spend, what a busy machine may add.
@@ -68,6 +70,7 @@ std::chrono::milliseconds AnswerTimeLimit(Command command, const Waits& waits) {
     case Command::ElementSendKeys:
     case Command::ElementClick:
     case Command::GetElementText:
+    case Command::GetElementTagName:
       return waits.implicitWait + waits.pageLoadTimeout + kAnswerMargin;
   }
   return kAnswerMargin;

@@ -19,6 +19,7 @@ enum class Command {
   ElementSendKeys,
   ElementClick,
   GetElementText,
+  GetElementTagName,
 };
 
 struct CommandSpec {

@@ -58,7 +58,7 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
         page.Click(ByXPath(kind.confirm));
         page.Type(ByName(loc::kTradingPasswordField), tavelune::AccountValue("Tori_PassWard"));
         // Submitted at most once: whatever happens from here on is never retried.
-        page.Click(ByXPath(loc::kDeliverySubmit));
+        page.ClickToNewPage(ByXPath(loc::kDeliverySubmit));
         tavelune::ExpectPastConfirmation(loc::kDeliverySubmit);
       },
       kind.orderFailureLine);

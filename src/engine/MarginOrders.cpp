@@ -38,7 +38,7 @@ void ConfirmAndSubmit(browser::Session& page, const Param& param) {
   page.Click(ByName(loc::kConfirmOrderButton));
   page.Type(ByName(loc::kTradingPasswordField), tavelune::AccountValue("Tori_PassWard"));
   // Submitted at most once: whatever happens from here on is never retried.
-  page.Click(ByXPath(loc::kOrderSubmit));
+  page.ClickToNewPage(ByXPath(loc::kOrderSubmit));
   tavelune::ExpectPastConfirmation(loc::kOrderSubmit);
 }
 

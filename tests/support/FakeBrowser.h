@@ -71,6 +71,7 @@ class FakeSession final : public browser::Session {
     if (site_.lostAnswers.count(locator.value))
       throw browser::Error(browser::ErrorCode::ConnectionLost, "no answer from ChromeDriver");
   }
+  void ClickToNewPage(const browser::Locator& locator) override { Click(locator); }
   std::string Text(const browser::Locator& locator) override {
     Find(locator);
     site_.Record("text " + Describe(locator));

@@ -1,0 +1,178 @@
+// Whole jobs against the practice site in real Chromium; the site's ledger is
+// the judge of what was ordered.
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "PracticeFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using CrossOrderE2E = PracticeFixture;
+
+TEST_F(CrossOrderE2E, PlacesExactlyOneSellAndOneBuyOfTheStockAndCount) {
+  auto param = OrderParam("7203", "100");
+  param["-C_EXECOND-"] = std::string("寄付");
+  param["-C_KOUZA-"] = std::string("一般口座");
+  Smbc_ExeJob(param);
+
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                          "証券コード:7203, 在庫:1200株",
+                          "OK:証券コード:7203を100株分、一般信用売りを完了しました",
+                          "OK:証券コード:7203を100株分、制度信用買いが完了しました"));
+  const auto orders = Orders();
+  ASSERT_EQ(orders.size(), 2u) << orders.dump();
+  EXPECT_EQ(orders[0].at("kind"), "sell");
+  EXPECT_EQ(orders[1].at("kind"), "buy");
+  for (const auto& order : orders) {
+    EXPECT_EQ(order.at("stock"), "7203");
+    EXPECT_EQ(order.at("quantity"), 100);
+    EXPECT_EQ(order.at("condition"), "open");
+    EXPECT_EQ(order.at("account"), "general");
+  }
+}
+
+TEST_F(CrossOrderE2E, PlainMarketOrdersInTheDefaultAccount) {
+  Smbc_ExeJob(OrderParam("6758", "800"));
+  const auto orders = Orders();
+  ASSERT_EQ(orders.size(), 2u) << orders.dump();
+  for (const auto& order : orders) {
+    EXPECT_EQ(order.at("quantity"), 800);
+    EXPECT_EQ(order.at("condition"), "none");
+    EXPECT_EQ(order.at("account"), "default");
+  }
+}
+
+TEST_F(CrossOrderE2E, Opt1CheckedOnlyReportsTheInventory) {
+  auto param = OrderParam("7203", "100");
+  param["-C_OPT1-"] = true;
+  Smbc_ExeJob(param);
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                                          "証券コード:7203, 在庫:1200株"));
+  EXPECT_THAT(Orders(), IsEmpty());
+}
+
+TEST_F(CrossOrderE2E, TooLittleInventoryPlacesNothing) {
+  Smbc_ExeJob(OrderParam("9432", "100"));
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                                          "証券コード:9432, 在庫:50株"));
+  EXPECT_THAT(Orders(), IsEmpty());
+}
+
+TEST_F(CrossOrderE2E, WrongTradingPasswordOrdersNothingAndSaysSoForBothLegs) {
+  WriteAccountFile(E2EState(), "not-the-trading-password");
+  Smbc_ExeJob(OrderParam("7203", "100"));
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                                          "証券コード:7203, 在庫:1200株", "NG:一般信用売りの処理に失敗",
+                                          "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(Orders(), IsEmpty());
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+}
+
+TEST_F(CrossOrderE2E, WrongLoginCredentialsAreReportedAsAFailedLogin) {
+  auto state = E2EState();
+  state["accounts"][0]["login_password"] = "another-password";
+  WriteAccountFile(state);
+  Smbc_ExeJob(OrderParam("7203", "100"));
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "NG:SMBC日興証券へログイン失敗"));
+  EXPECT_THAT(Orders(), IsEmpty());
+}
+
+TEST_F(CrossOrderE2E, NoSecretAppearsInAnyOutputOfAWholeRun) {
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  Smbc_ExeJob(OrderParam("7203", "100"));
+  Smbc_Shutdown();
+  const auto output = ::testing::internal::GetCapturedStderr() +
+                      ::testing::internal::GetCapturedStdout() + log.All();
+  ASSERT_EQ(Orders().size(), 2u);
+  for (const char* secret : kSecrets) EXPECT_EQ(output.find(secret), std::string::npos) << secret;
+}
+
+struct DeliveryCase {
+  const char* name;
+  void (*job)(const Param&);
+  const char* kind;
+  const char* completion;
+  const char* missingPosition;
+};
+
+class DeliveryE2E : public PracticeFixture, public ::testing::WithParamInterface<DeliveryCase> {};
+
+TEST_P(DeliveryE2E, TakesTheWholePosition) {
+  const auto& c = GetParam();
+  c.job(OrderParam("7203", "100"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功", c.completion));
+  const auto orders = Orders();
+  ASSERT_EQ(orders.size(), 1u) << orders.dump();
+  EXPECT_EQ(orders[0].at("kind"), c.kind);
+  EXPECT_EQ(orders[0].at("stock"), "7203");
+  EXPECT_EQ(orders[0].at("quantity"), 300);
+}
+
+TEST_P(DeliveryE2E, FailsCleanlyWithoutThePosition) {
+  const auto& c = GetParam();
+  c.job(OrderParam("6758", "100"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功", c.missingPosition));
+  EXPECT_THAT(Orders(), IsEmpty());
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DeliveryE2E,
+    ::testing::Values(DeliveryCase{"Genbiki", Smbc_ExeGenbikiJob, "genbiki",
+                                   "OK:証券コード:7203を100株分、現引注文を完了しました",
+                                   "NG:現引注文に失敗しました。証券コードを確認してください"},
+                      DeliveryCase{"Genwatashi", Smbc_ExeGenwatashiJob, "genwatashi",
+                                   "OK:証券コード:7203を100株分、現渡注文を完了しました",
+                                   "現渡注文に失敗しました。証券コードを確認してください"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) {
+  using namespace std::chrono;
+  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to start.
+  const auto start = ceil<seconds>(clock.Now() + seconds(15));
+  const auto fields = tavelune::SplitLocalTime(start);
+  auto param = OrderParam("7203", "100");
+  param["-C_OPT2-"] = true;
+  param["-I_STR_MONTH-"] = std::to_string(fields.month);
+  param["-I_STR_DAY-"] = std::to_string(fields.day);
+  param["-I_STR_HOUR-"] = std::to_string(fields.hour);
+  param["-I_STR_MIN-"] = std::to_string(fields.minute);
+  param["-I_STR_SEC-"] = std::to_string(fields.second);
+  Smbc_ExeJob(param);
+
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "開始時間の1分前になりました",
+                          "OK:SMBC日興証券へログイン成功", "開始時間になりました",
+                          "証券コード:7203, 在庫:1200株",
+                          "OK:証券コード:7203を100株分、一般信用売りを完了しました",
+                          "OK:証券コード:7203を100株分、制度信用買いが完了しました"));
+  // The site stamps requests with the machine's UTC clock; the start moment on
+  // that clock:
+  const auto startUtcMicros =
+      duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() +
+      duration_cast<microseconds>(clock.ToMachine(start) - tavelune::SystemClock().Now()).count();
+  long long loginAt = 0, searchAt = 0;
+  for (const auto& request : site.Requests()) {
+    const auto path = request.at("path").get<std::string>();
+    const auto at = request.at("time_us").get<long long>();
+    if (!loginAt && path.find("/Login/") == 0 && request.at("method") == "POST") loginAt = at;
+    if (!searchAt && path.find("/Search/") == 0) searchAt = at;
+  }
+  ASSERT_NE(loginAt, 0);
+  ASSERT_NE(searchAt, 0);
+  EXPECT_LT(loginAt, startUtcMicros);
+  EXPECT_GT(searchAt, startUtcMicros);
+  EXPECT_EQ(Orders().size(), 2u);
+}
+
+}  // namespace
