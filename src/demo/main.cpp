@@ -22,9 +22,9 @@
 
 #include "PracticeLedger.h"
 #include "engine/EngineHooks.h"
+#include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
 #include "gui/GuiApi.h"
-#include "platform/User.h"
 
 namespace {
 
@@ -60,10 +60,34 @@ void UseHeadlessChrome(int port) {
        {"--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
         "--disable-component-update", "--disable-sync"})
     settings.chromeArguments.push_back(argument);
-  if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
-  settings.acceptInsecureCerts = true;
+  // The rehearsal build's defaults already accept the site's certificate and,
+  // as root, turn Chrome's sandbox off.
   tavelune::SetEngineSessionSettings(std::move(settings));
   tavelune::SetSiteBaseUrl("https://127.0.0.1:" + std::to_string(port));
+}
+
+// The practice site keeps the brokerage's hours; a rehearsal in the nightly
+// stop or a weekday pause would show only the refusal. Then the engine runs on
+// a clock that reads 10:00 of today and goes on from there, and says so.
+class RehearsalClock final : public tavelune::Clock {
+ public:
+  explicit RehearsalClock(tavelune::LocalTime start)
+      : offset_(start - tavelune::SystemClock().Now()) {}
+  tavelune::LocalTime Now() override { return tavelune::SystemClock().Now() + offset_; }
+  void Sleep(std::chrono::microseconds duration) override { tavelune::SystemClock().Sleep(duration); }
+
+ private:
+  std::chrono::microseconds offset_;
+};
+
+void MoveIntoServiceHours() {
+  using namespace std::chrono;
+  const auto now = tavelune::SystemClock().Now();
+  if (!tavelune::InNightlyStop(now) && !tavelune::InWeekdayPause(now)) return;
+  static RehearsalClock clock(floor<days>(now) + hours(10));
+  tavelune::SetEngineClock(&clock);
+  std::cerr << "tavelune-demo: outside the brokerage's service hours; rehearsing on a clock "
+               "that reads 10:00 of today\n";
 }
 
 template <typename Control>
@@ -103,6 +127,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   UseHeadlessChrome(options->port);
+  MoveIntoServiceHours();
 
   bool jobEnded = false;
   {

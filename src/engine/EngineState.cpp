@@ -6,6 +6,7 @@
 #include "BuildConfig.h"
 #include "engine/EngineHooks.h"
 #include "engine/SmbcApi.h"
+#include "platform/User.h"
 
 namespace {
 
@@ -23,8 +24,12 @@ std::string gSiteBaseUrl = std::string("https://") + TAVELUNE_SITE_HOST;
 
 browser::SessionSettings BuildDefaultSessionSettings() {
   browser::SessionSettings settings;
-  // The rehearsal build talks to the practice site, whose certificate is self-signed.
-  settings.acceptInsecureCerts = TAVELUNE_PRACTICE != 0;
+  if (TAVELUNE_PRACTICE) {
+    // The rehearsal build talks to the practice site, whose certificate is
+    // self-signed; and Chrome's sandbox refuses to start as root.
+    settings.acceptInsecureCerts = true;
+    if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
+  }
   return settings;
 }
 
