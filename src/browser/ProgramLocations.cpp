@@ -8,7 +8,7 @@ namespace platform = tavelune::platform;
 
 fs::path FindChromeDriver(const SessionSettings& settings) {
   if (!settings.chromedriverPath.empty()) {
-    const fs::path configured(settings.chromedriverPath);
+    const fs::path configured = platform::PathFromUtf8(settings.chromedriverPath);
     if (!platform::IsExecutableFile(configured))
       throw Error(ErrorCode::StartFailed,
                   "ChromeDriverが見つかりません（" + settings.chromedriverPath + "）");
@@ -24,7 +24,7 @@ fs::path FindChromeDriver(const SessionSettings& settings) {
 
 std::optional<fs::path> FindChrome(const SessionSettings& settings) {
   if (!settings.chromeBinary.empty()) {
-    const fs::path configured(settings.chromeBinary);
+    const fs::path configured = platform::PathFromUtf8(settings.chromeBinary);
     if (!platform::IsExecutableFile(configured))
       throw Error(ErrorCode::StartFailed, "Chromeが見つかりません（" + settings.chromeBinary + "）");
     return configured;

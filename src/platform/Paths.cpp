@@ -96,6 +96,13 @@ std::vector<std::string> ChromeProgramNames() {
 
 #endif
 
+std::string PathToUtf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path PathFromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
 std::optional<fs::path> FindOnPath(const std::string& fileName) {
   const auto path = PathVariable();
   std::size_t start = 0;
@@ -104,7 +111,7 @@ std::optional<fs::path> FindOnPath(const std::string& fileName) {
     if (end == path.npos) end = path.size();
     const auto folder = path.substr(start, end - start);
     if (!folder.empty()) {
-      fs::path candidate = fs::path(folder) / fileName;
+      fs::path candidate = fs::path(folder) / PathFromUtf8(fileName);
       if (IsExecutableFile(candidate)) return candidate;
     }
     start = end + 1;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/Paths.h"
 #include "platform/Process.h"
 
 namespace tavelune::platform {
@@ -126,7 +127,7 @@ ProcessTree::ProcessTree(const std::filesystem::path& program,
   if (!started) {
     CloseQuietly(tree.output);
     CloseQuietly(tree.job);
-    throw ProcessError("cannot run " + program.string() + ": " + SystemMessage(startError));
+    throw ProcessError("cannot run " + PathToUtf8(program) + ": " + SystemMessage(startError));
   }
   if (!AssignProcessToJobObject(tree.job, info.hProcess)) {
     const DWORD jobError = GetLastError();
@@ -135,7 +136,7 @@ ProcessTree::ProcessTree(const std::filesystem::path& program,
     CloseHandle(info.hProcess);
     CloseQuietly(tree.output);
     CloseQuietly(tree.job);
-    throw ProcessError("cannot put " + program.string() + " in a job: " + SystemMessage(jobError));
+    throw ProcessError("cannot put " + PathToUtf8(program) + " in a job: " + SystemMessage(jobError));
   }
   ResumeThread(info.hThread);
   CloseHandle(info.hThread);

@@ -106,6 +106,11 @@ long ParentOf(long pid) {
   return parent;
 }
 
+bool IsLive(long pid) {
+  const fs::path entry = fs::path("/proc") / std::to_string(pid);
+  return fs::exists(entry) && !IsZombie(entry);
+}
+
 std::vector<fs::path> ProfileFolders() {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))

@@ -51,6 +51,8 @@ std::vector<BrowserProcess> OurBrowserProcesses();
 std::vector<BrowserProcess> WaitForNoBrowserProcesses(std::chrono::milliseconds limit);
 std::string Describe(const std::vector<BrowserProcess>& processes);
 long ParentOf(long pid);
+// Whether the process runs (a zombie waiting to be reaped does not).
+bool IsLive(long pid);
 
 // Our profile folders in the temporary folder.
 std::vector<std::filesystem::path> ProfileFolders();

@@ -258,5 +258,18 @@ TEST(WebDriverClientTest, TextThatIsNotUtf8IsRefusedWithoutQuotingIt) {
   EXPECT_TRUE(driver.seen().empty());
 }
 
+TEST(AnswerTimeLimitTest, OutlastsEveryWaitTheDriverMaySpend) {
+  for (const Waits waits : {Waits{30s, 60s}, Waits{1500ms, 20s}, Waits{0ms, 1s}}) {
+    for (const Command command : {Command::SetTimeouts, Command::SetWindowRect, Command::NavigateTo,
+                                  Command::FindElement, Command::FindElements, Command::ElementSendKeys,
+                                  Command::ElementClick, Command::GetElementText}) {
+      // A command may first wait for a page to load, then for an element.
+      EXPECT_GT(AnswerTimeLimit(command, waits), waits.implicitWait + waits.pageLoadTimeout)
+          << SpecOf(command).name;
+    }
+  }
+  EXPECT_GT(AnswerTimeLimit(Command::NewSession, {0ms, 0ms}), 60s) << "ChromeDriver gives Chrome 60 s to start";
+}
+
 }  // namespace
 }  // namespace browser
