@@ -17,7 +17,7 @@ void SetEngineClock(Clock* clock);  // nullptr: the machine's clock
 
 // nullptr-like empty opener: Chrome with EngineSessionSettings().
 void SetSessionOpener(SessionOpener opener);
-const browser::SessionSettings& EngineSessionSettings();
+browser::SessionSettings EngineSessionSettings();
 void SetEngineSessionSettings(browser::SessionSettings settings);
 
 // "https://" + the brokerage's host (a build setting), without a trailing slash.

@@ -59,7 +59,7 @@ void SetSessionOpener(SessionOpener opener) {
   gSessionOpener = std::move(opener);
 }
 
-const browser::SessionSettings& EngineSessionSettings() {
+browser::SessionSettings EngineSessionSettings() {
   std::lock_guard lock(gHooksMutex);
   return SessionSettingsValue();
 }

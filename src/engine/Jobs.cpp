@@ -1,6 +1,7 @@
 // Job starters and job bodies: one job thread at a time, each with its own
 // copy of the order parameters.
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "browser/Error.h"
@@ -9,8 +10,16 @@
 
 namespace {
 
+// The process must not end while a job runs, whatever path leads to exit.
+struct JobThread {
+  std::thread thread;
+  ~JobThread() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
 std::mutex gJobMutex;
-std::thread gJobThread;
+JobThread gJobThread;
 
 // Clears the running flag however the job body ends.
 struct RunningFlagGuard {
@@ -43,12 +52,17 @@ void CrossOrderFlow(const Param& param) {
 }
 
 void StartJobThread(void (*body)(const Param&), const Param& param) {
-  Smbc_SetLoginFlag(false);
   std::lock_guard lock(gJobMutex);
   // The earlier job has cleared the running flag as its last step; joining
   // it here only collects the finished thread.
-  if (gJobThread.joinable()) gJobThread.join();
-  gJobThread = std::thread(body, param);
+  if (gJobThread.thread.joinable()) gJobThread.thread.join();
+  Smbc_SetLoginFlag(false);
+  try {
+    gJobThread.thread = std::thread(body, param);
+  } catch (const std::system_error&) {
+    Smbc_WriteLog("NG:処理を開始できませんでした");
+    Smbc_SetExeFlag(false);
+  }
 }
 
 }  // namespace
@@ -64,7 +78,7 @@ void Smbc_GenwatashiMain(const Param& param) { StartJobThread(Smbc_ExeGenwatashi
 void Smbc_Shutdown() {
   {
     std::lock_guard lock(gJobMutex);
-    if (gJobThread.joinable()) gJobThread.join();
+    if (gJobThread.thread.joinable()) gJobThread.thread.join();
   }
   tavelune::CloseSession();
 }

@@ -1,0 +1,71 @@
+// Genbiki and genwatashi: the two delivery orders that close a cross position.
+#include "engine/EngineState.h"
+#include "engine/FlowSupport.h"
+#include "engine/Locators.h"
+#include "engine/Log.h"
+#include "engine/SmbcApi.h"
+
+namespace {
+
+using browser::ByName;
+using browser::ByXPath;
+namespace loc = tavelune::locators;
+
+struct DeliveryKind {
+  const char* positionStep;
+  const char* confirm;
+  const char* lookupFailureLine;
+  const char* positionFailureLine;
+  const char* orderFailureLine;
+  const char* completionEnding;
+};
+
+const DeliveryKind kGenbiki{
+    loc::kGenbikiPositionStep,
+    loc::kGenbikiConfirm,
+    "NG:現引注文の銘柄検索に失敗しました",
+    "NG:現引注文に失敗しました。証券コードを確認してください",
+    "NG:現引注文の処理に失敗しました",
+    "株分、現引注文を完了しました",
+};
+
+const DeliveryKind kGenwatashi{
+    loc::kGenwatashiPositionStep,
+    loc::kGenwatashiConfirm,
+    "NG:現渡注文の銘柄検索に失敗しました",
+    "現渡注文に失敗しました。証券コードを確認してください",
+    "NG:現渡注文の処理に失敗しました",
+    "株分、現渡注文を完了しました",
+};
+
+void ExeDelivery(const Param& param, const DeliveryKind& kind) {
+  if (Smbc_Login(param) == RET_NG) return;
+  if (Smbc_ChkInterrupt() == RET_NG) {
+    Smbc_WriteLog(tavelune::kServicePauseLine);
+    return;
+  }
+  const auto stockCode = tavelune::ParamText(param, "-I_STOCKCODE-");
+  const auto stockNum = tavelune::ParamText(param, "-I_STOCKNUM-");
+
+  if (!tavelune::RunSiteSteps([&] { tavelune::StockLookup(stockCode); }, kind.lookupFailureLine)) return;
+  if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(ByXPath(kind.positionStep)); },
+                    kind.positionFailureLine))
+    return;
+  const bool placed = tavelune::RunSiteSteps(
+      [&] {
+        auto& page = tavelune::Driver();
+        page.Click(ByXPath(loc::kMaxButton));
+        page.Click(ByXPath(kind.confirm));
+        page.Type(ByName(loc::kTradingPasswordField), tavelune::AccountValue("Tori_PassWard"));
+        // Submitted at most once: whatever happens from here on is never retried.
+        page.Click(ByXPath(loc::kDeliverySubmit));
+        tavelune::ExpectPastConfirmation(loc::kDeliverySubmit);
+      },
+      kind.orderFailureLine);
+  if (placed) tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + kind.completionEnding);
+}
+
+}  // namespace
+
+void Smbc_ExeGenbiki(const Param& param) { ExeDelivery(param, kGenbiki); }
+void Smbc_ExeGenwatashi(const Param& param) { ExeDelivery(param, kGenwatashi); }

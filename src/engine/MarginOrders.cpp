@@ -1,0 +1,86 @@
+// The two legs of a cross order: a general-margin short sale and a
+// standard-margin buy of the same stock and count, both at market.
+#include "engine/EngineState.h"
+#include "engine/FlowSupport.h"
+#include "engine/Locators.h"
+#include "engine/Log.h"
+#include "engine/SmbcApi.h"
+
+namespace {
+
+using browser::ByLinkText;
+using browser::ByName;
+using browser::ByXPath;
+namespace loc = tavelune::locators;
+
+enum class Condition { None, AtOpen, AtClose };
+
+Condition ExecutionCondition(const Param& param) {
+  const auto text = tavelune::ParamText(param, "-C_EXECOND-");
+  if (text == "寄付") return Condition::AtOpen;
+  if (text == "引け") return Condition::AtClose;
+  return Condition::None;
+}
+
+bool UsesGeneralAccount(const Param& param) {
+  return tavelune::ParamText(param, "-C_KOUZA-") == "一般口座";
+}
+
+void ClickCondition(browser::Session& page, Condition condition) {
+  if (condition == Condition::AtOpen) page.Click(ByXPath(loc::kConditionAtOpen));
+  if (condition == Condition::AtClose) page.Click(ByXPath(loc::kConditionAtClose));
+}
+
+// Validity, account, confirmation and trading password: the end of both forms.
+void ConfirmAndSubmit(browser::Session& page, const Param& param) {
+  page.Click(ByXPath(loc::kValidityPeriod));
+  if (UsesGeneralAccount(param)) page.Click(ByXPath(loc::kGeneralAccount));
+  page.Click(ByName(loc::kConfirmOrderButton));
+  page.Type(ByName(loc::kTradingPasswordField), tavelune::AccountValue("Tori_PassWard"));
+  // Submitted at most once: whatever happens from here on is never retried.
+  page.Click(ByXPath(loc::kOrderSubmit));
+  tavelune::ExpectPastConfirmation(loc::kOrderSubmit);
+}
+
+void EnterShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
+  auto& page = tavelune::Driver();
+  page.Click(ByXPath(loc::kOrderMenuLink));
+  page.Click(ByLinkText(loc::kNewSellLink));
+  page.Type(ByXPath(loc::kSellStockCode), stockCode);
+  page.Click(ByXPath(loc::kSellGeneralMargin));
+  page.Type(ByName(loc::kQuantityField), stockNum);
+  const auto condition = ExecutionCondition(param);
+  if (condition == Condition::None)
+    page.Click(ByXPath(loc::kMarketOrder));
+  else
+    ClickCondition(page, condition);
+  ConfirmAndSubmit(page, param);
+}
+
+void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
+  auto& page = tavelune::Driver();
+  page.Click(ByXPath(loc::kOrderMenuLink));
+  page.Click(ByLinkText(loc::kNewBuyLink));
+  page.Type(ByName(loc::kBuyStockCodeField), stockCode);
+  page.Click(ByXPath(loc::kBuyRepaymentTerm));
+  page.Type(ByName(loc::kQuantityField), stockNum);
+  page.Click(ByXPath(loc::kMarketOrder));
+  ClickCondition(page, ExecutionCondition(param));
+  ConfirmAndSubmit(page, param);
+}
+
+}  // namespace
+
+void Smbc_ExeStockSell(const Param& param, const std::string& stockCode,
+                       const std::string& stockNum) {
+  if (tavelune::RunSiteSteps([&] { EnterShortSale(param, stockCode, stockNum); },
+                             "NG:一般信用売りの処理に失敗"))
+    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + "株分、一般信用売りを完了しました");
+}
+
+void Smbc_ExeStockBuy(const Param& param, const std::string& stockCode,
+                      const std::string& stockNum) {
+  if (tavelune::RunSiteSteps([&] { EnterBuy(param, stockCode, stockNum); },
+                             "NG:制度信用買いの処理に失敗"))
+    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + "株分、制度信用買いが完了しました");
+}

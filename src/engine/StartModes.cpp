@@ -1,0 +1,130 @@
+// Immediate and timed start of a cross order.
+#include <algorithm>
+#include <optional>
+
+#include "engine/EngineHooks.h"
+#include "engine/FlowSupport.h"
+#include "engine/Numbers.h"
+#include "engine/SmbcApi.h"
+#include "engine/StartModes.h"
+#include "platform/ThreadPriority.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tavelune::LocalTime;
+
+constexpr const char* kCredentialsRefusedLine =
+    "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください";
+
+void CheckPausesThenInventory(const Param& param) {
+  if (Smbc_ChkInterrupt() == RET_OK)
+    Smbc_GetStockNum(param);
+  else
+    Smbc_WriteLog(tavelune::kServicePauseLine);
+}
+
+unsigned FieldValue(const Param& param, const char* key) {
+  const auto value = tavelune::DecimalDigitsValue(tavelune::ParamText(param, key));
+  // Out-of-range values make the start time impossible, like a missing date.
+  return value && *value < 1000 ? static_cast<unsigned>(*value) : 1000;
+}
+
+std::optional<LocalTime> StartTimeInYear(const Param& param, int year) {
+  return tavelune::MakeLocalTime(year, FieldValue(param, "-I_STR_MONTH-"),
+                                 FieldValue(param, "-I_STR_DAY-"), FieldValue(param, "-I_STR_HOUR-"),
+                                 FieldValue(param, "-I_STR_MIN-"), FieldValue(param, "-I_STR_SEC-"));
+}
+
+}  // namespace
+
+namespace tavelune {
+
+void WaitStepTowards(Clock& clock, LocalTime now, LocalTime moment) {
+  const auto remaining = moment - now;
+  if (remaining > WAIT_SPIN_WINDOW)
+    clock.Sleep(std::min(remaining - WAIT_SPIN_WINDOW, WAIT_SLICE_MAX));
+  else
+    clock.Sleep(0us);
+}
+
+}  // namespace tavelune
+
+void Smbc_ExeJob_Normal(const Param& param) {
+  if (Smbc_Login(param) == RET_NG) return;
+  CheckPausesThenInventory(param);
+}
+
+void Smbc_ExeJob_OnlyTime(const Param& param) {
+  using tavelune::LoginOutcome;
+  auto& clock = tavelune::EngineClock();
+  bool preLoginDone = false;
+  bool startAnnounced = false;
+  bool inNightlyStop = false;
+  int loginFailures = 0;
+  // Raised only while waiting for a moment: a timer wake-up must not queue
+  // behind other busy programs, for the inventory is a race at the second.
+  std::optional<tavelune::platform::ScopedTimeCriticalThread> waitPriority;
+
+  // A refused password is never typed again: brokerages lock accounts after
+  // a few wrong attempts.
+  auto credentialsRefused = [] {
+    if (tavelune::LastLoginOutcome() != LoginOutcome::CredentialsRefused) return false;
+    Smbc_WriteLog(kCredentialsRefusedLine);
+    return true;
+  };
+
+  for (;;) {
+    const LocalTime now = clock.Now();
+    const auto start = StartTimeInYear(param, tavelune::SplitLocalTime(now).year);
+    if (!start) {
+      Smbc_WriteLog("NG:開始時間の日付が今年の暦にないため処理を中断しました");
+      return;
+    }
+    const LocalTime preLogin = *start - 1min;
+
+    if (now > *start) {
+      waitPriority.reset();
+      if (!startAnnounced) {
+        startAnnounced = true;
+        Smbc_WriteLog("開始時間になりました");
+      }
+      // While the nightly stop refuses, wait for its end without a line per pass.
+      if (inNightlyStop && Smbc_ChkHoliday() == RET_NG) {
+        clock.Sleep(tavelune::NIGHTLY_STOP_RECHECK_INTERVAL);
+        continue;
+      }
+      inNightlyStop = false;
+      if (Smbc_Login(param) == RET_OK) {
+        CheckPausesThenInventory(param);
+        return;
+      }
+      if (credentialsRefused()) return;
+      if (Smbc_ChkHoliday() == RET_NG) {
+        // A login that failed at its steps just as the nightly stop began has
+        // not said so yet.
+        if (tavelune::LastLoginOutcome() != LoginOutcome::NightlyStop)
+          Smbc_WriteLog(tavelune::kNightlyStopLine);
+        inNightlyStop = true;
+        continue;
+      }
+      if (++loginFailures >= tavelune::START_LOGIN_MAX_FAILURES) {
+        Smbc_WriteLog("NG:開始時間後のログインに" + std::to_string(loginFailures) +
+                      "回失敗したため処理を中断しました");
+        return;
+      }
+      clock.Sleep(tavelune::START_LOGIN_RETRY_INTERVAL);
+      continue;
+    }
+
+    if (now > preLogin && !preLoginDone) {
+      waitPriority.reset();
+      Smbc_WriteLog("開始時間の1分前になりました");
+      preLoginDone = true;
+      if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
+      continue;
+    }
+    if (!waitPriority) waitPriority.emplace();
+    tavelune::WaitStepTowards(clock, now, preLoginDone ? *start : preLogin);
+  }
+}

@@ -1,3 +1,0 @@
-#include "gui/GuiApi.h"
-
-void ExeStartGUI() {}

@@ -1,0 +1,45 @@
+#pragma once
+// Faults that a test sets on the site's pages: a delay, an error status, a
+// dropped connection, or elements left out of the page.
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace practice {
+
+struct Fault {
+  std::chrono::milliseconds delay{0};
+  int status = 0;     // an error status to answer with instead of the page; 0 for none
+  bool drop = false;  // close the connection without an answer
+  std::set<std::string> omit;
+};
+
+class FaultTable {
+ public:
+  // Replaces every fault. The JSON maps a path to its fault:
+  //   {"/Stock/*": {"delay_ms": 300, "status": 500, "drop": true,
+  //                 "omit": "genbikiLink" or [...], "times": 1}}
+  // A path ending in "*" matches every path that starts with what precedes it.
+  // Throws std::invalid_argument.
+  void Replace(const nlohmann::json& faults);
+
+  // The fault for a request to `path`, using up one of its "times".
+  std::optional<Fault> Take(const std::string& path);
+
+  nlohmann::json ToJson() const;
+
+ private:
+  struct Rule {
+    std::string pattern;
+    Fault fault;
+    std::optional<int> remaining;
+    nlohmann::json source;
+  };
+  std::vector<Rule> rules_;
+};
+
+}  // namespace practice

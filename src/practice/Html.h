@@ -1,0 +1,59 @@
+#pragma once
+// Building blocks of the practice pages. Tables are written with explicit
+// tbody elements, as a browser's DOM has them, so that absolute XPaths into
+// the pages hold.
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace practice {
+
+std::string Escape(std::string_view text);
+std::string WithThousands(long long value);
+
+// Which elements a fault leaves out of the page being built. An element's
+// key is its name or id attribute.
+class ElementFilter {
+ public:
+  ElementFilter() = default;
+  explicit ElementFilter(std::set<std::string> omitted) : omitted_(std::move(omitted)) {}
+  bool Shows(std::string_view key) const { return omitted_.find(std::string(key)) == omitted_.end(); }
+
+ private:
+  std::set<std::string> omitted_;
+};
+
+// A radio choice whose visible text is a span inside the label, so that a
+// click on the span selects the radio. `key` is the span's id; when the filter
+// leaves it out, the label stays (keeping its neighbours' positions) but is empty.
+std::string Radio(const ElementFilter& filter, std::string_view key, std::string_view name,
+                  std::string_view value, std::string_view text, bool checked = false);
+
+// A link drawn as an image button; `key` is the image's id. Left out, the
+// whole link is gone.
+std::string ImageLink(const ElementFilter& filter, std::string_view key, std::string_view href,
+                      std::string_view label);
+
+std::string Hidden(std::string_view name, std::string_view value);
+
+// An error line for a refused form; empty text gives an empty line.
+std::string ErrorText(std::string_view error);
+
+// The title block that opens the printzone of a page.
+std::string SectionTitle(std::string_view text);
+
+// A table of label and value rows, values escaped.
+std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::string>> rows);
+
+// A whole page without the logged-in header (the login page).
+std::string PlainDocument(std::string_view title, std::string_view body);
+
+// A whole logged-in page: body/div[1] the header with the stock search,
+// body/div[2] the menu bar with the order-menu link, body/div[3] the
+// "printzone" holding `printzone`.
+std::string LoggedInDocument(const ElementFilter& filter, std::string_view title,
+                             std::string_view printzone);
+
+}  // namespace practice

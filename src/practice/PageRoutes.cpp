@@ -1,0 +1,174 @@
+#include <thread>
+
+#include <openssl/ssl.h>
+
+#include "practice/Pages.h"
+#include "practice/Paths.h"
+#include "practice/Routes.h"
+
+namespace practice {
+
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+
+constexpr const char* kHtml = "text/html; charset=UTF-8";
+
+using PageHandler = std::function<void(const Request&, Response&, const ElementFilter&)>;
+// Builds a logged-in page; runs with the core's mutex held.
+using AccountPage = std::function<std::string(const Request&, Account&, const ElementFilter&)>;
+
+// Ends the TLS session before any answer is written: the client sees the
+// connection close with no response at all.
+void DropConnection(const Request& req) {
+  if (req.ssl) SSL_shutdown(const_cast<SSL*>(req.ssl));
+}
+
+httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
+  return [&core, page = std::move(page)](const Request& req, Response& res) {
+    std::optional<Fault> fault;
+    {
+      std::lock_guard lock(core.mutex);
+      fault = core.faults.Take(req.path);
+    }
+    if (!fault) return page(req, res, ElementFilter());
+    if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
+    if (fault->drop) return DropConnection(req);
+    if (fault->status != 0) {
+      res.status = fault->status;
+      res.set_content("practice site: fault set for this path", "text/plain");
+      return;
+    }
+    page(req, res, ElementFilter(fault->omit));
+  };
+}
+
+Account* LoggedInAccount(SiteCore& core, const Request& req) {
+  const auto key = core.sessions.Find(SessionToken(req.get_header_value("Cookie")));
+  return key ? core.state.FindAccount(key->branch, key->number) : nullptr;
+}
+
+// A page asked for without a login answers with the login page.
+httplib::Server::Handler LoggedIn(SiteCore& core, AccountPage page) {
+  return WithFaults(core, [&core, page = std::move(page)](const Request& req, Response& res,
+                                                          const ElementFilter& filter) {
+    std::lock_guard lock(core.mutex);
+    core.state.ApplyDueChanges(core.Now());
+    Account* account = LoggedInAccount(core, req);
+    res.set_content(account ? page(req, *account, filter) : LoginPage(filter), kHtml);
+  });
+}
+
+FieldReader Fields(const Request& req) {
+  return [&req](const char* name) { return req.get_param_value(name); };
+}
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+DeliveryKind KindFromPath(const std::string& text) {
+  return text == "genbiki" ? DeliveryKind::Genbiki : DeliveryKind::Genwatashi;
+}
+
+void AddLoginRoutes(httplib::Server& server, SiteCore& core) {
+  const auto login_page = WithFaults(core, [](const Request&, Response& res, const ElementFilter& filter) {
+    res.set_content(LoginPage(filter), kHtml);
+  });
+  server.Get(path::kLoginPage, login_page);
+  server.Get("/", login_page);
+
+  server.Post(path::kLoginSubmit, WithFaults(core, [&core](const Request& req, Response& res,
+                                                           const ElementFilter& filter) {
+    const std::string branch = req.get_param_value("koza1");
+    const std::string number = req.get_param_value("koza2");
+    std::lock_guard lock(core.mutex);
+    const Account* account = core.state.FindAccount(branch, number);
+    if (!account || account->login_password != req.get_param_value("passwd")) {
+      res.set_content(LoginPage(filter, "支店コード・口座番号・ログインパスワードのいずれかが正しくありません。"), kHtml);
+      return;
+    }
+    res.set_header("Set-Cookie", SessionCookie(core.sessions.Open({branch, number})));
+    res.set_redirect(path::kTop, 303);
+  }));
+}
+
+void AddLookupRoutes(httplib::Server& server, SiteCore& core) {
+  server.Get(path::kTop, LoggedIn(core, [](const Request&, Account&, const ElementFilter& filter) {
+    return TopPage(filter);
+  }));
+  server.Get(path::kSearch, LoggedIn(core, [&core](const Request& req, Account&, const ElementFilter& filter) {
+    const std::string word = Trimmed(req.get_param_value("searchWord"));
+    return SearchResultPage(filter, word, core.state.FindStock(word));
+  }));
+  server.Get(R"(/Stock/([^/]+)/)", LoggedIn(core, [&core](const Request& req, Account& account,
+                                                          const ElementFilter& filter) {
+    const Stock* stock = core.state.FindStock(req.matches[1]);
+    return stock ? StockPage(filter, *stock, account) : NotFoundPage(filter, "銘柄が見つかりません。");
+  }));
+}
+
+void AddMarginOrderRoutes(httplib::Server& server, SiteCore& core, MarginSide side) {
+  server.Get(path::MarginEntry(side), LoggedIn(core, [side](const Request&, Account&, const ElementFilter& filter) {
+    return MarginEntryPage(filter, side);
+  }));
+  server.Post(path::MarginConfirm(side), LoggedIn(core, [side](const Request& req, Account&,
+                                                               const ElementFilter& filter) {
+    return MarginConfirmPage(filter, MarginOrderForm::Read(side, Fields(req)));
+  }));
+  server.Post(path::MarginSubmit(side), LoggedIn(core, [&core, side](const Request& req, Account& account,
+                                                                     const ElementFilter& filter) {
+    const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
+    const OrderResult result = PlaceMarginOrder(core.state, account, form,
+                                                req.get_param_value(field::kTradingPassword), core.Now(),
+                                                [&core] { return core.NextOrderNo(); });
+    if (!result.accepted) return MarginConfirmPage(filter, form, result.refusal);
+    core.ledger.Add(*result.accepted);
+    return ReceiptPage(filter, *result.accepted);
+  }));
+}
+
+void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
+  constexpr const char* kDelivery = R"(/Delivery/(genbiki|genwatashi)/([^/]+)/)";
+  server.Get(kDelivery, LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
+    const DeliveryKind kind = KindFromPath(req.matches[1]);
+    const Stock* stock = core.state.FindStock(req.matches[2]);
+    if (!stock) return NotFoundPage(filter, "銘柄が見つかりません。");
+    return DeliveryEntryPage(filter, kind, *stock, account.FindPosition(stock->code, DeliveredSide(kind)));
+  }));
+  server.Post(std::string(kDelivery) + "confirm/",
+              LoggedIn(core, [](const Request& req, Account&, const ElementFilter& filter) {
+                const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
+                                        req.get_param_value(field::kQuantity)};
+                return DeliveryConfirmPage(filter, form);
+              }));
+  server.Post(std::string(kDelivery) + "submit/",
+              LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
+                const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
+                                        req.get_param_value(field::kQuantity)};
+                const OrderResult result = PlaceDelivery(core.state, account, form,
+                                                         req.get_param_value(field::kTradingPassword), core.Now(),
+                                                         [&core] { return core.NextOrderNo(); });
+                if (!result.accepted) return DeliveryConfirmPage(filter, form, result.refusal);
+                core.ledger.Add(*result.accepted);
+                return ReceiptPage(filter, *result.accepted);
+              }));
+}
+
+}  // namespace
+
+void AddPageRoutes(httplib::Server& server, SiteCore& core) {
+  AddLoginRoutes(server, core);
+  AddLookupRoutes(server, core);
+  server.Get(path::kOrderMenu, LoggedIn(core, [](const Request&, Account&, const ElementFilter& filter) {
+    return OrderMenuPage(filter);
+  }));
+  AddMarginOrderRoutes(server, core, MarginSide::Sell);
+  AddMarginOrderRoutes(server, core, MarginSide::Buy);
+  AddDeliveryRoutes(server, core);
+}
+
+}  // namespace practice

@@ -1,0 +1,271 @@
+// The inventory check and the two legs of a cross order, on a fake browser.
+#include <gmock/gmock.h>
+
+#include "support/FlowFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+namespace loc = tavelune::locators;
+
+std::string X(const char* xpath) { return std::string("xpath=") + xpath; }
+
+std::vector<std::string> LoginSteps() {
+  return {"open",
+          std::string("navigate ") + kSiteUrl + "/Login/0/login/ipan_web/hyoji/",
+          "type name=koza1 101",
+          "type name=koza2 2345678",
+          "type name=passwd login-pass",
+          "click class=hyoji-submit__button__label",
+          "text " + X(loc::kSearchInput)};
+}
+
+std::vector<std::string> LookupSteps(const std::string& code) {
+  return {"type " + X(loc::kSearchInput) + " " + code, "click " + X(loc::kSearchButton),
+          "click " + X(loc::kSearchResultLink), "text " + X(loc::kInventorySpan)};
+}
+
+std::vector<std::string> SubmitSteps() {
+  return {"type name=toriPasswd trade-pass", "click " + X(loc::kOrderSubmit),
+          "present name=toriPasswd", "present " + X(loc::kOrderSubmit)};
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& steps) {
+  to.insert(to.end(), steps.begin(), steps.end());
+}
+
+class CrossOrderTest : public FlowFixture {
+ protected:
+  void Run(const Param& param) {
+    ASSERT_EQ(Smbc_Login(param), RET_OK);
+    Smbc_GetStockNum(param);
+  }
+};
+
+struct LegCase {
+  const char* name;
+  const char* condition;
+  const char* account;
+  const char* sellPriceStep;              // the one price/condition click of the sell
+  std::vector<const char*> buyPriceSteps;  // the buy's clicks, market first
+  bool generalAccount;
+};
+
+class CrossOrderLegs : public CrossOrderTest, public ::testing::WithParamInterface<LegCase> {};
+
+TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
+  const auto& c = GetParam();
+  auto param = CrossParam("1234", "100");
+  param["-C_EXECOND-"] = std::string(c.condition);
+  param["-C_KOUZA-"] = std::string(c.account);
+  Run(param);
+
+  std::vector<std::string> expected = LoginSteps();
+  Append(expected, LookupSteps("1234"));
+  Append(expected, {"click " + X(loc::kOrderMenuLink), "click link=新規売付",
+                    "type " + X(loc::kSellStockCode) + " 1234", "click " + X(loc::kSellGeneralMargin),
+                    "type name=suryo 100", "click " + X(c.sellPriceStep),
+                    "click " + X(loc::kValidityPeriod)});
+  if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
+  expected.push_back("click name=execUrl");
+  Append(expected, SubmitSteps());
+  Append(expected, {"click " + X(loc::kOrderMenuLink), "click link=新規買付",
+                    "type name=meigCd 1234", "click " + X(loc::kBuyRepaymentTerm),
+                    "type name=suryo 100"});
+  for (const char* step : c.buyPriceSteps) expected.push_back("click " + X(step));
+  expected.push_back("click " + X(loc::kValidityPeriod));
+  if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
+  expected.push_back("click name=execUrl");
+  Append(expected, SubmitSteps());
+
+  EXPECT_THAT(site.journal, ElementsAreArray(expected));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                          "OK:証券コード:1234を100株分、制度信用買いが完了しました"));
+  // The login and inventory lines are timestamped; the order lines are plain.
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true, false, false));
+  EXPECT_FALSE(Smbc_GetExceptFlag());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CrossOrderLegs,
+    ::testing::Values(
+        LegCase{"AtTheOpenGeneralAccount", "寄付", "一般口座", loc::kConditionAtOpen,
+                {loc::kMarketOrder, loc::kConditionAtOpen}, true},
+        LegCase{"AtTheCloseSpecificAccount", "引け", "特定口座", loc::kConditionAtClose,
+                {loc::kMarketOrder, loc::kConditionAtClose}, false},
+        LegCase{"NoConditionSpecificAccount", "なし", "特定口座", loc::kMarketOrder,
+                {loc::kMarketOrder}, false},
+        LegCase{"EmptyConditionTypedAccount", "", "NISA口座", loc::kMarketOrder,
+                {loc::kMarketOrder}, false},
+        LegCase{"TypedConditionGeneralAccount", "寄付き", "一般口座", loc::kMarketOrder,
+                {loc::kMarketOrder}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DecisionCase {
+  const char* name;
+  const char* pageText;
+  const char* count;
+  bool opt1;
+  const char* inventoryLine;  // empty: none expected
+  bool orders;
+  const char* extraLine;      // a line after the inventory line, or empty
+};
+
+class OrderDecision : public CrossOrderTest, public ::testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(OrderDecision, OrdersOnlyWhenTheInventoryCoversTheCountAndOpt1IsClear) {
+  const auto& c = GetParam();
+  site.texts[loc::kInventorySpan] = c.pageText;
+  auto param = CrossParam("1234", c.count);
+  param["-C_OPT1-"] = c.opt1;
+  Run(param);
+
+  std::vector<std::string> expected{"OK:SMBC日興証券へログイン成功", c.inventoryLine};
+  if (c.orders) {
+    expected.push_back(std::string("OK:証券コード:1234を") + c.count + "株分、一般信用売りを完了しました");
+    expected.push_back(std::string("OK:証券コード:1234を") + c.count + "株分、制度信用買いが完了しました");
+  }
+  if (*c.extraLine) expected.push_back(c.extraLine);
+  EXPECT_THAT(log.Messages(), ElementsAreArray(expected));
+  EXPECT_EQ(site.Steps("click link=新規").size(), c.orders ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OrderDecision,
+    ::testing::Values(
+        DecisionCase{"Opt1CheckedOnlyReports", "一般信用売建可能数量: 500株", "100", true,
+                     "証券コード:1234, 在庫:500株", false, ""},
+        DecisionCase{"SeparatorsRemovedCountEqualOrders", "一般信用売建可能数量: 1,200株", "1200",
+                     false, "証券コード:1234, 在庫:1200株", true, ""},
+        DecisionCase{"CountOneAboveDoesNotOrder", "一般信用売建可能数量: 1,200株", "1201", false,
+                     "証券コード:1234, 在庫:1200株", false, ""},
+        DecisionCase{"FullWidthCountOrders", "一般信用売建可能数量: 1,200株", "１２００", false,
+                     "証券コード:1234, 在庫:1200株", true, ""},
+        DecisionCase{"BlanksAroundCountOrder", "一般信用売建可能数量: 300株", " 100 ", false,
+                     "証券コード:1234, 在庫:300株", true, ""},
+        DecisionCase{"ZeroInventoryDoesNotOrder", "一般信用売建可能数量: 0株", "100", false,
+                     "証券コード:1234, 在庫:0株", false, ""},
+        DecisionCase{"TextReducingToDashesSaysNothing", "---", "100", false,
+                     "証券コード:1234, 在庫:---株", false, ""},
+        DecisionCase{"InventoryNotANumber", "一般信用売建可能数量: 取扱停止", "100", false,
+                     "証券コード:1234, 在庫:取扱停止株", false,
+                     "NG:在庫数または指定株数が数値ではないため注文を判断できません"},
+        DecisionCase{"CountWithSeparatorNotANumber", "一般信用売建可能数量: 5,000株", "1,000", false,
+                     "証券コード:1234, 在庫:5000株", false,
+                     "NG:在庫数または指定株数が数値ではないため注文を判断できません"},
+        DecisionCase{"ZeroCount", "一般信用売建可能数量: 0株", "0", false,
+                     "証券コード:1234, 在庫:0株", false, "NG:指定株数が0以下のため注文できません"},
+        DecisionCase{"NegativeCountNeverOrders", "一般信用売建可能数量: 0株", "-100", false,
+                     "証券コード:1234, 在庫:0株", false, "NG:指定株数が0以下のため注文できません"},
+        DecisionCase{"CountNotANumberAlsoWithOpt1", "一般信用売建可能数量: 500株", "abc", true,
+                     "証券コード:1234, 在庫:500株", false,
+                     "NG:在庫数または指定株数が数値ではないため注文を判断できません"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrossOrderTest, UnknownStockFailsTheCheckClosesTheSessionAndOrdersNothing) {
+  site.missing.insert(loc::kSearchResultLink);
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_FALSE(Smbc_GetLoginFlag());
+  EXPECT_EQ(site.sessionsOpen, 0);
+  EXPECT_THAT(site.Steps("click link="), IsEmpty());
+}
+
+TEST_F(CrossOrderTest, ExceptFlagFromAnEarlierFailureLogsInAgainFirst) {
+  Smbc_SetExceptFlag(true);
+  auto param = CrossParam();
+  param["-C_OPT1-"] = true;
+  Run(param);
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "OK:SMBC日興証券へログイン成功",
+                                          "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(site.sessionsOpened, 2);
+  EXPECT_EQ(site.sessionsOpen, 1);
+  EXPECT_FALSE(Smbc_GetExceptFlag());
+}
+
+TEST_F(CrossOrderTest, RefusedSellIsNeverFollowedByABuyOnTheSite) {
+  site.ordersRefused = true;
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(site.Steps("click link="), ElementsAre("click link=新規売付"));
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_F(CrossOrderTest, SellFailingAtItsFirstStepThenTheBuyFailsWithoutTouchingTheSite) {
+  site.missing.insert(loc::kOrderMenuLink);
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(site.Steps("missing"), ElementsAre("missing " + X(loc::kOrderMenuLink)));
+}
+
+TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
+  tavelune::AccountRecord().erase("Tori_PassWard");
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(site.Steps("click " + X(loc::kOrderSubmit)), IsEmpty());
+  EXPECT_THAT(site.Steps("click name=execUrl"), ElementsAre("click name=execUrl"));
+}
+
+TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByABuy) {
+  site.lostAnswers.insert(loc::kOrderSubmit);
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
+  EXPECT_THAT(site.Steps("click link=新規買付"), IsEmpty());
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_F(CrossOrderTest, WithoutTheOpt1ValueOnlyTheInventoryIsChecked) {
+  auto param = CrossParam();
+  param.erase("-C_OPT1-");
+  Run(param);
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(CrossOrderTest, ReLoginRefusedByTheNightlyStopLooksUpOnTheJobsOwnSession) {
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  Smbc_SetExceptFlag(true);
+  clock.Set(At(2024, 3, 5, 2, 30, 0));
+  auto param = CrossParam();
+  param["-C_OPT1-"] = true;
+  Smbc_GetStockNum(param);
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:2:00~5:00はサービス停止時間です",
+                                          "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(site.sessionsOpened, 1);
+}
+
+TEST_F(CrossOrderTest, ReLoginThatCannotStartChromeFailsTheCheck) {
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  Smbc_SetExceptFlag(true);
+  site.chromeFails = true;
+  Smbc_GetStockNum(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_THAT(site.Steps("click link="), IsEmpty());
+}
+
+TEST_F(CrossOrderTest, BuyRefusedAfterAPlacedSellReportsBoth) {
+  int submits = 0;
+  site.onStep = [&](const std::string& step) {
+    if (step == "click " + X(loc::kOrderSubmit) && ++submits == 2) site.ordersRefused = true;
+  };
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                                          "NG:制度信用買いの処理に失敗"));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Genbiki and genwatashi, on a fake browser.
+#include <gmock/gmock.h>
+
+#include "support/FlowFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+namespace loc = tavelune::locators;
+
+std::string X(const char* xpath) { return std::string("xpath=") + xpath; }
+
+struct DeliveryCase {
+  const char* name;
+  void (*flow)(const Param&);
+  const char* positionStep;
+  const char* confirm;
+  const char* completion;
+  const char* positionFailure;
+  const char* lookupFailure;
+  const char* orderFailure;
+};
+
+const DeliveryCase kDeliveries[] = {
+    {"Genbiki", Smbc_ExeGenbiki, loc::kGenbikiPositionStep, loc::kGenbikiConfirm,
+     "OK:証券コード:1234を100株分、現引注文を完了しました",
+     "NG:現引注文に失敗しました。証券コードを確認してください", "NG:現引注文の銘柄検索に失敗しました",
+     "NG:現引注文の処理に失敗しました"},
+    {"Genwatashi", Smbc_ExeGenwatashi, loc::kGenwatashiPositionStep, loc::kGenwatashiConfirm,
+     "OK:証券コード:1234を100株分、現渡注文を完了しました",
+     "現渡注文に失敗しました。証券コードを確認してください", "NG:現渡注文の銘柄検索に失敗しました",
+     "NG:現渡注文の処理に失敗しました"},
+};
+
+class Delivery : public FlowFixture, public ::testing::WithParamInterface<DeliveryCase> {
+ protected:
+  void Run() { GetParam().flow(CrossParam("1234", "100")); }
+};
+
+TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
+  const auto& c = GetParam();
+  Run();
+  const std::vector<std::string> orderSteps{
+      "type " + X(loc::kSearchInput) + " 1234",  "click " + X(loc::kSearchButton),
+      "click " + X(loc::kSearchResultLink),      "click " + X(c.positionStep),
+      "click " + X(loc::kMaxButton),             "click " + X(c.confirm),
+      "type name=toriPasswd trade-pass",         "click " + X(loc::kDeliverySubmit),
+      "present name=toriPasswd",                 "present " + X(loc::kDeliverySubmit)};
+  const auto steps = site.Steps();
+  ASSERT_GE(steps.size(), orderSteps.size());
+  EXPECT_THAT(std::vector<std::string>(steps.end() - orderSteps.size(), steps.end()),
+              ElementsAreArray(orderSteps));
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.completion));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, false));
+  EXPECT_EQ(site.sessionsOpen, 1);
+}
+
+TEST_P(Delivery, WithoutThePositionWritesItsLineAndOrdersNothing) {
+  const auto& c = GetParam();
+  site.missing.insert(c.positionStep);
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.positionFailure));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
+  EXPECT_THAT(site.Steps("click " + X(loc::kMaxButton)), IsEmpty());
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_P(Delivery, FailedLookupEndsWithOneLineAndAClosedSession) {
+  const auto& c = GetParam();
+  site.missing.insert(loc::kSearchResultLink);
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.lookupFailure));
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_P(Delivery, RefusedOrMissingTradingPasswordIsReportedNotCompleted) {
+  const auto& c = GetParam();
+  site.ordersRefused = true;
+  Run();
+  tavelune::AccountRecord().erase("Tori_PassWard");
+  Smbc_SetLoginFlag(false);
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderFailure,
+                                          "OK:SMBC日興証券へログイン成功", c.orderFailure));
+  EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_P(Delivery, SubmitWhoseAnswerWasLostIsReportedOnceAndNotResent) {
+  const auto& c = GetParam();
+  site.lostAnswers.insert(loc::kDeliverySubmit);
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderFailure));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
+  EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+}
+
+TEST_P(Delivery, ExceptFlagFromAnEarlierJobDoesNotStopTheOrder) {
+  Smbc_SetExceptFlag(true);
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", GetParam().completion));
+}
+
+TEST_P(Delivery, WeekdayPauseStopsAfterTheLoginWithTheSessionOpen) {
+  clock.Set(At(2024, 3, 5, 11, 30, 0));
+  Run();
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "NG:SMBC日興証券サービス中断時間"));
+  EXPECT_THAT(site.Steps("type " + X(loc::kSearchInput)), IsEmpty());
+  EXPECT_EQ(site.sessionsOpen, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Delivery, ::testing::ValuesIn(kDeliveries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Job bodies and starters: account file, flags and the end of every job.
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "support/FlowFixture.h"
+#include "support/TempWorkDir.h"
+
+namespace {
+
+using namespace testing_support;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class JobTest : public FlowFixture {
+ protected:
+  void WriteAccount(const std::string& password) {
+    work.Write("smbc_info.json", R"({"Shiten_No":"101","Kouza_no":"2345678","PassWard":")" +
+                                     password + R"(","Tori_PassWard":"trade-pass"})");
+  }
+  // Starts a job as the window does: running flag first, then the starter.
+  void Start(void (*starter)(const Param&), const Param& param) {
+    Smbc_SetExeFlag(true);
+    starter(param);
+  }
+  // Whether the job cleared the running flag by itself within a bound.
+  bool WaitForJobEnd() {
+    for (int i = 0; i < 500 && Smbc_GetExeFlag(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = !Smbc_GetExeFlag();
+    Smbc_Shutdown();
+    return ended;
+  }
+  TempWorkDir work;
+};
+
+TEST_F(JobTest, MissingAccountFileEndsTheJobBeforeAnyBrowser) {
+  Smbc_SetExeFlag(true);
+  Smbc_ExeJob(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("NG:smbc_info.jsonファイルの読み込み失敗"));
+  EXPECT_EQ(site.sessionsOpened, 0);
+  EXPECT_FALSE(Smbc_GetExeFlag());
+}
+
+TEST_F(JobTest, ChromeThatCannotStartEndsTheJobWithOneClearLine) {
+  WriteAccount("login-pass");
+  site.chromeFails = true;
+  Smbc_SetExeFlag(true);
+  Smbc_ExeGenbikiJob(CrossParam());
+  const auto messages = log.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "口座情報を読み込み完了");
+  EXPECT_THAT(messages[1], HasSubstr("NG:Chromeを起動できないため処理を中断しました"));
+  EXPECT_THAT(messages[1], HasSubstr("chromedriver was not found"));
+  EXPECT_FALSE(Smbc_GetExeFlag());
+  EXPECT_FALSE(Smbc_GetExceptFlag());
+}
+
+TEST_F(JobTest, AnEditedFileIsUsedByTheNextJob) {
+  WriteAccount("first-pass");
+  Start(Smbc_Main, CrossParam());
+  ASSERT_TRUE(WaitForJobEnd());
+  WriteAccount("second-pass");
+  Start(Smbc_Main, CrossParam());
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_THAT(site.Steps("type name=passwd"),
+              ElementsAre("type name=passwd first-pass", "type name=passwd second-pass"));
+  EXPECT_EQ(site.sessionsOpened, 2);  // every job logs in afresh
+}
+
+TEST_F(JobTest, FailedLoginLeavesTheExceptFlagForTheNextJob) {
+  WriteAccount("login-pass");
+  site.missing.insert("koza1");
+  Start(Smbc_Main, CrossParam());
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  site.missing.clear();
+  Start(Smbc_Main, CrossParam());
+  ASSERT_TRUE(WaitForJobEnd());
+  // The inventory check saw the flag and logged in once more.
+  EXPECT_EQ(site.sessionsOpened, 3);
+  EXPECT_FALSE(Smbc_GetExceptFlag());
+}
+
+TEST_F(JobTest, DeliveryJobIgnoresTheStartTime) {
+  WriteAccount("login-pass");
+  auto param = CrossParam();
+  param["-C_OPT2-"] = true;
+  param["-I_STR_HOUR-"] = std::string("23");
+  Start(Smbc_GenwatashiMain, param);
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                          "OK:証券コード:1234を100株分、現渡注文を完了しました"));
+}
+
+TEST_F(JobTest, CrossJobWithOpt2RunsTheTimedStart) {
+  WriteAccount("login-pass");
+  auto param = CrossParam();
+  param["-C_OPT1-"] = true;
+  param["-C_OPT2-"] = true;
+  param["-I_STR_HOUR-"] = std::string("9");  // already past at 10:00
+  Smbc_SetExeFlag(true);
+  Smbc_ExeJob(param);
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "開始時間になりました",
+                                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+  EXPECT_FALSE(Smbc_GetExeFlag());
+}
+
+}  // namespace

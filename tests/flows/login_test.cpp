@@ -1,0 +1,79 @@
+// Logging in, on a fake browser and a fake clock.
+#include <gmock/gmock.h>
+
+#include "support/FlowFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+namespace loc = tavelune::locators;
+
+using LoginTest = FlowFixture;
+
+TEST_F(LoginTest, SuccessSetsTheLoginFlagAndASecondCallReusesTheSession) {
+  EXPECT_EQ(Smbc_Login({}), RET_OK);
+  EXPECT_EQ(Smbc_Login({}), RET_OK);
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功"));
+  EXPECT_TRUE(Smbc_GetLoginFlag());
+  EXPECT_EQ(site.sessionsOpened, 1);
+}
+
+struct LoginFailure {
+  const char* name;
+  std::function<void(FakeSite&)> arrange;
+};
+
+class LoginFails : public FlowFixture, public ::testing::WithParamInterface<LoginFailure> {};
+
+TEST_P(LoginFails, WritesTheFailureLineClosesTheSessionAndSetsExcept) {
+  GetParam().arrange(site);
+  EXPECT_EQ(Smbc_Login({}), RET_NG);
+  EXPECT_THAT(log.Messages(), ElementsAre("NG:SMBC日興証券へログイン失敗"));
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_FALSE(Smbc_GetLoginFlag());
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LoginFails,
+    ::testing::Values(
+        LoginFailure{"PageWithoutBranchField", [](FakeSite& s) { s.missing.insert("koza1"); }},
+        LoginFailure{"SubmitMissing",
+                     [](FakeSite& s) { s.missing.insert(loc::kLoginSubmitClass); }},
+        // Refused credentials: the site shows the login page again, without the header search.
+        LoginFailure{"WrongCredentials", [](FakeSite& s) { s.missing.insert(loc::kSearchInput); }},
+        LoginFailure{"AccountFileHoldsAnArray",
+                     [](FakeSite&) { tavelune::AccountRecord() = nlohmann::json::array(); }},
+        LoginFailure{"PasswordMissing",
+                     [](FakeSite&) { tavelune::AccountRecord().erase("PassWard"); }},
+        LoginFailure{"PasswordNotAString",
+                     [](FakeSite&) { tavelune::AccountRecord()["PassWard"] = 1234; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginTest, NightlyStopRefusesWithoutOpeningABrowser) {
+  clock.Set(At(2024, 3, 3, 3, 0, 0));  // a Sunday: the nightly stop knows no weekends
+  Smbc_SetExceptFlag(true);
+  EXPECT_EQ(Smbc_Login({}), RET_NG);
+  EXPECT_THAT(log.Messages(), ElementsAre("NG:2:00~5:00はサービス停止時間です"));
+  EXPECT_EQ(site.sessionsOpened, 0);
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+}
+
+TEST_F(LoginTest, ChromeThatCannotStartPassesTheFailureOnWithoutALine) {
+  site.chromeFails = true;
+  EXPECT_THROW(Smbc_Login({}), browser::Error);
+  EXPECT_THAT(log.Lines(), IsEmpty());
+  EXPECT_FALSE(Smbc_GetLoginFlag());
+  EXPECT_FALSE(Smbc_GetExceptFlag());
+}
+
+TEST_F(LoginTest, NoSecretReachesTheLogOnFailure) {
+  site.missing.insert(loc::kLoginSubmitClass);
+  Smbc_Login({});
+  for (const char* secret : {"101", "2345678", "login-pass", "trade-pass"})
+    EXPECT_EQ(log.All().find(secret), std::string::npos) << secret;
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The immediate and the timed start of a cross order, on a fake clock.
+#include <gmock/gmock.h>
+
+#include "engine/StartModes.h"
+#include "support/FlowFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+namespace loc = tavelune::locators;
+
+class TimedStartTest : public FlowFixture {
+ protected:
+  Param TimedParam(unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
+    auto param = CrossParam();
+    param["-C_OPT1-"] = true;
+    param["-C_OPT2-"] = true;
+    param["-I_STR_MONTH-"] = std::to_string(month);
+    param["-I_STR_DAY-"] = std::to_string(day);
+    param["-I_STR_HOUR-"] = std::to_string(hour);
+    param["-I_STR_MIN-"] = std::to_string(minute);
+    param["-I_STR_SEC-"] = std::to_string(second);
+    return param;
+  }
+  // Clock reading at the first journal entry that starts with `prefix`.
+  tavelune::LocalTime TimeOfFirst(const std::string& prefix) {
+    for (size_t i = 0; i < site.journal.size(); ++i)
+      if (site.journal[i].rfind(prefix, 0) == 0) return site.stepTimes[i];
+    ADD_FAILURE() << "no step " << prefix;
+    return {};
+  }
+  const std::string lookupStep = std::string("type xpath=") + loc::kSearchInput;
+};
+
+TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(site.sessionsOpened, 1);
+  const auto preLogin = TimeOfFirst("open");
+  EXPECT_GT(preLogin, At(2024, 3, 5, 10, 1, 0));
+  EXPECT_LE(preLogin, At(2024, 3, 5, 10, 1, 0) + 1ms);
+  const auto lookup = TimeOfFirst(lookupStep);
+  EXPECT_GT(lookup, At(2024, 3, 5, 10, 2, 0));
+  EXPECT_LE(lookup, At(2024, 3, 5, 10, 2, 0) + 1ms);
+  // Two minutes of waiting in slices, not a pass per microsecond.
+  EXPECT_LT(clock.SleepCount(), 2 * 60 * 10 + 2 * 2000);
+}
+
+TEST_F(TimedStartTest, AfterAnEarlierSiteFailureTheCheckLogsInOnceMore) {
+  Smbc_SetExceptFlag(true);
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                          "開始時間になりました", "OK:SMBC日興証券へログイン成功",
+                          "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, PastStartBeginsAtOnceWithoutPreLogin) {
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
+  EXPECT_THAT(log.Messages(), ElementsAre("開始時間になりました", "OK:SMBC日興証券へログイン成功",
+                                          "証券コード:1234, 在庫:500株"));
+  EXPECT_LE(TimeOfFirst("open"), At(2024, 3, 5, 10, 0, 0) + 1ms);
+}
+
+TEST_F(TimedStartTest, EarlierDateInTheYearCountsAsPast) {
+  Smbc_ExeJob_OnlyTime(TimedParam(1, 4, 12, 0, 0));
+  EXPECT_THAT(log.Messages(), ElementsAre("開始時間になりました", "OK:SMBC日興証券へログイン成功",
+                                          "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, StartLessThanAMinuteAheadPreLogsInOnTheFirstPass) {
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 0, 30));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(TimeOfFirst("open"), At(2024, 3, 5, 10, 0, 0));
+  EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 0, 30));
+}
+
+TEST_F(TimedStartTest, PreLoginBeforeTheNightlyStopIsReusedAtTwo) {
+  clock.Set(At(2024, 3, 5, 1, 58, 0));
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 2, 0, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(site.sessionsOpened, 1);
+}
+
+TEST_F(TimedStartTest, WeekdayPauseAtTheStartEndsAfterTheLogin) {
+  clock.Set(At(2024, 3, 5, 11, 29, 0));
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 11, 30, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                          "開始時間になりました", "NG:SMBC日興証券サービス中断時間"));
+  EXPECT_THAT(site.Steps(lookupStep), IsEmpty());
+  EXPECT_EQ(site.sessionsOpen, 1);
+}
+
+TEST_F(TimedStartTest, PreLoginInsideAWeekdayPauseIsNotChecked) {
+  clock.Set(At(2024, 3, 5, 11, 33, 0));
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 11, 35, 30));  // pre-login at 11:34:30, in the pause
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, RefusedCredentialsAreNeverTypedASecondTime) {
+  site.missing.insert(loc::kSearchInput);  // the site shows the login page again
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "NG:SMBC日興証券へログイン失敗",
+                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください"));
+  EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
+}
+
+TEST_F(TimedStartTest, RefusedCredentialsAfterTheStartEndTheJob) {
+  site.missing.insert(loc::kSearchInput);
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
+                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください"));
+  EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
+}
+
+TEST_F(TimedStartTest, FailedLoginThatRunsIntoTheNightlyStopSaysSoAndGoesOnAtItsEnd) {
+  clock.Set(At(2024, 3, 5, 1, 59, 20));
+  site.missing.insert("koza2");
+  site.onStep = [&](const std::string& step) {
+    if (step == "type name=koza1 101" && clock.Now() < At(2024, 3, 5, 2, 0, 0))
+      clock.Advance(std::chrono::seconds(20));  // a slow page: now inside the nightly stop
+    if (step == "open" && clock.Now() > At(2024, 3, 5, 5, 0, 0)) site.missing.clear();
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 1, 59, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
+                          "NG:2:00~5:00はサービス停止時間です", "OK:SMBC日興証券へログイン成功",
+                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, LoginRetriedAfterTheStartSucceedsAndTheJobGoesOn) {
+  site.missing.insert("koza1");
+  int opens = 0;
+  site.onStep = [&](const std::string& step) {
+    if (step == "open" && ++opens == 3) site.missing.clear();
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
+  EXPECT_THAT(log.Messages(), ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
+                                          "NG:SMBC日興証券へログイン失敗", "OK:SMBC日興証券へログイン成功",
+                                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+}
+
+TEST_F(TimedStartTest, ChromeThatCannotStartEndsTheTimedJobThroughItsCaller) {
+  site.chromeFails = true;
+  EXPECT_THROW(Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 0, 30)), browser::Error);
+  EXPECT_THAT(log.Messages(), ElementsAre("開始時間の1分前になりました"));
+}
+
+TEST_F(TimedStartTest, DateMissingFromThisYearEndsAtOnce) {
+  Smbc_ExeJob_OnlyTime(TimedParam(2, 30, 10, 0, 0));
+  Smbc_ExeJob_OnlyTime(TimedParam(4, 31, 10, 0, 0));
+  clock.Set(At(2023, 2, 1, 10, 0, 0));
+  Smbc_ExeJob_OnlyTime(TimedParam(2, 29, 10, 0, 0));
+  EXPECT_THAT(log.Messages(), ElementsAre("NG:開始時間の日付が今年の暦にないため処理を中断しました",
+                                          "NG:開始時間の日付が今年の暦にないため処理を中断しました",
+                                          "NG:開始時間の日付が今年の暦にないため処理を中断しました"));
+  EXPECT_EQ(site.sessionsOpened, 0);
+}
+
+TEST_F(TimedStartTest, FailingLoginsAfterTheStartAreRetriedAtAPaceThenGivenUp) {
+  site.missing.insert("koza1");
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
+  const auto messages = log.Messages();
+  std::vector<std::string> expected{"開始時間になりました"};
+  for (int i = 0; i < tavelune::START_LOGIN_MAX_FAILURES; ++i)
+    expected.push_back("NG:SMBC日興証券へログイン失敗");
+  expected.push_back("NG:開始時間後のログインに10回失敗したため処理を中断しました");
+  EXPECT_EQ(messages, expected);
+  const auto opens = site.Steps("open");
+  EXPECT_EQ(opens.size(), size_t(tavelune::START_LOGIN_MAX_FAILURES));
+  std::vector<tavelune::LocalTime> openTimes;
+  for (size_t i = 0; i < site.journal.size(); ++i)
+    if (site.journal[i] == "open") openTimes.push_back(site.stepTimes[i]);
+  for (size_t i = 1; i < openTimes.size(); ++i)
+    EXPECT_GE(openTimes[i] - openTimes[i - 1], tavelune::START_LOGIN_RETRY_INTERVAL);
+}
+
+TEST_F(TimedStartTest, NightlyStopRefusalIsWrittenOncePerStretchAndTheJobGoesOnAtItsEnd) {
+  clock.Set(At(2024, 3, 5, 2, 58, 0));
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 3, 0, 0));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間の1分前になりました", "NG:2:00~5:00はサービス停止時間です",
+                          "開始時間になりました", "NG:2:00~5:00はサービス停止時間です",
+                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+  EXPECT_GE(TimeOfFirst("open"), At(2024, 3, 5, 5, 0, 1));
+  EXPECT_LE(TimeOfFirst("open"), At(2024, 3, 5, 5, 0, 1) + tavelune::NIGHTLY_STOP_RECHECK_INTERVAL);
+}
+
+TEST_F(TimedStartTest, ImmediateStartAtThreeWritesOnlyTheNightlyLine) {
+  clock.Set(At(2024, 3, 5, 3, 0, 0));
+  Smbc_ExeJob_Normal(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("NG:2:00~5:00はサービス停止時間です"));
+  EXPECT_EQ(site.sessionsOpened, 0);
+}
+
+TEST_F(TimedStartTest, ImmediateStartInAWeekdayPauseStopsBeforeTheLookup) {
+  clock.Set(At(2024, 3, 5, 15, 30, 0));
+  Smbc_ExeJob_Normal(CrossParam());
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "NG:SMBC日興証券サービス中断時間"));
+  EXPECT_THAT(site.Steps(lookupStep), IsEmpty());
+}
+
+}  // namespace

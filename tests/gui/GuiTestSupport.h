@@ -1,0 +1,66 @@
+#pragma once
+// Shared pieces of the window tests: test registration, a fixed clock, and
+// reading the window's controls and output pane.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include "engine/Clock.h"
+
+namespace guitest {
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+bool RegisterTest(const char* name, TestFactory factory);
+
+#define TAVELUNE_GUI_TEST(Class)                         \
+  [[maybe_unused]] static const bool Class##Registered = \
+      guitest::RegisterTest(#Class, [] { return std::make_unique<Class>(); })
+
+// The offscreen platform warns about every fixed-size window, which says
+// nothing about the window under test. Call in initTestCase: it hands every
+// other message on to QTest's log.
+void DropOffscreenNoise();
+
+// A clock that moves one second at every reading, so that fields taken from
+// more than one reading would not match.
+class SteppingClock final : public tavelune::Clock {
+ public:
+  explicit SteppingClock(tavelune::LocalTime start) : now_(start) {}
+  tavelune::LocalTime Now() override {
+    ++reads_;
+    const auto now = now_;
+    now_ += std::chrono::seconds(1);
+    return now;
+  }
+  void Sleep(std::chrono::microseconds duration) override { now_ += duration; }
+  int Reads() const { return reads_; }
+
+ private:
+  tavelune::LocalTime now_;
+  int reads_ = 0;
+};
+
+template <typename Control>
+Control* Find(const QMainWindow& window, const char* key) {
+  return window.findChild<Control*>(QString::fromUtf8(key));
+}
+
+// The pane's lines; none when it is empty.
+QStringList PaneLines(const QMainWindow& window);
+
+// Presses the button with this key as a user would.
+void Press(const QMainWindow& window, const char* key);
+
+// Replaces the text of an input or drop-down by typing (ASCII) or through
+// the input method (anything else).
+void TypeInto(const QMainWindow& window, const char* key, const QString& text);
+
+// Waits (a few seconds at most) for a running job to end; true once it has.
+bool WaitForJobEnd();
+
+}  // namespace guitest

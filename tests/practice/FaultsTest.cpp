@@ -1,0 +1,148 @@
+// Each kind of fault takes effect on its path, and only there.
+#include <chrono>
+
+#include "SiteFixture.h"
+
+namespace practice_test {
+namespace {
+
+using nlohmann::json;
+
+TEST_F(SiteTest, DelayHoldsTheAnswerBack) {
+  site.SetFaults({{"/Top/", {{"delay_ms", 400}}}});
+  const auto start = std::chrono::steady_clock::now();
+  const std::string page = Page(client->Get("/Top/"));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(400));
+  EXPECT_TRUE(Contains(page, "id=\"orderMenuLink\"")) << "the page itself comes after the delay";
+}
+
+TEST_F(SiteTest, ErrorStatusReplacesThePage) {
+  site.SetFaults({{"/Top/", {{"status", 500}}}});
+  const auto answer = client->Get("/Top/");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 500);
+  EXPECT_FALSE(Contains(answer->body, "orderMenuLink"));
+  EXPECT_EQ(client->Get("/Order/")->status, 200);
+}
+
+TEST_F(SiteTest, DroppedConnectionGivesNoAnswer) {
+  site.SetFaults({{"/Order/sell/submit/", {{"drop", true}}}});
+  const auto answer = client->Post("/Order/sell/submit/", SellForm());
+  EXPECT_FALSE(answer);
+  EXPECT_NE(answer.error(), httplib::Error::Success);
+  EXPECT_EQ(site.Ledger(), json::array()) << "a dropped submit books nothing";
+  EXPECT_EQ(client->Get("/Top/")->status, 200) << "the site goes on serving";
+}
+
+TEST_F(SiteTest, LimitedFaultWearsOff) {
+  site.SetFaults({{"/Top/", {{"status", 503}, {"times", 2}}}});
+  EXPECT_EQ(client->Get("/Top/")->status, 503);
+  EXPECT_EQ(client->Get("/Top/")->status, 503);
+  EXPECT_EQ(client->Get("/Top/")->status, 200);
+  EXPECT_EQ(json::parse(client->Get("/__practice/faults")->body), json::object());
+}
+
+TEST_F(SiteTest, ExactPathWinsOverAPatternAndTheControlApiIsNeverFaulted) {
+  site.SetFaults({{"/*", {{"status", 500}}},
+                  {"/Stock/*", {{"status", 503}}},
+                  {"/Stock/1002/", {{"omit", "genbikiLink"}}}});
+  EXPECT_EQ(client->Get("/Top/")->status, 500);
+  EXPECT_EQ(client->Get("/Stock/1001/")->status, 503);
+  const std::string page = Page(client->Get("/Stock/1002/"));
+  EXPECT_TRUE(Contains(page, "id=\"sellableQuantity\""));
+  EXPECT_FALSE(Contains(page, "id=\"genbikiLink\""));
+  EXPECT_EQ(client->Get("/__practice/ledger")->status, 200);
+}
+
+TEST_F(SiteTest, FaultsAreSetAndClearedThroughTheControlApi) {
+  auto answer = client->PostJson("/__practice/faults", R"({"/Top/": {"status": 500}})");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(client->Get("/Top/")->status, 500);
+
+  answer = client->PostJson("/__practice/faults", "{}");
+  EXPECT_EQ(client->Get("/Top/")->status, 200);
+}
+
+TEST_F(SiteTest, MalformedFaultsAreRefusedAndChangeNothing) {
+  site.SetFaults({{"/Top/", {{"status", 500}}}});
+  for (const char* body : {R"({"/Top/": {"status": 200}})", R"({"/Top/": {"delay_ms": -1}})",
+                           R"({"/Top/": {"omit": 5}})", R"({"/Top/": {"times": 0}})", R"({"/Top/": {"slow": 1}})",
+                           R"(["/Top/"])", "not json"}) {
+    const auto answer = client->PostJson("/__practice/faults", body);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400) << body;
+    EXPECT_TRUE(json::parse(answer->body).contains("error")) << body;
+  }
+  EXPECT_EQ(client->Get("/Top/")->status, 500);
+  EXPECT_THROW(site.SetFaults({{"/Top/", {{"drop", "yes"}}}}), std::invalid_argument);
+}
+
+struct OmissionCase {
+  const char* name;
+  const char* path;
+  httplib::Params form;  // posted when not empty
+  const char* key;
+  const char* marker;
+  const char* stays;  // another element of the same page
+};
+
+void PrintTo(const OmissionCase& omission, std::ostream* out) { *out << omission.name; }
+
+class OmittedElement : public SiteTest, public ::testing::WithParamInterface<OmissionCase> {
+ protected:
+  std::string Fetch() {
+    const OmissionCase& omission = GetParam();
+    return Page(omission.form.empty() ? client->Get(omission.path) : client->Post(omission.path, omission.form));
+  }
+};
+
+TEST_P(OmittedElement, IsMissingFromItsPageOnly) {
+  const OmissionCase& omission = GetParam();
+  const std::string whole = Fetch();
+  ASSERT_TRUE(Contains(whole, omission.marker));
+  ASSERT_TRUE(Contains(whole, omission.stays));
+
+  const std::string path = omission.path;
+  site.SetFaults({{path.substr(0, path.find('?')), {{"omit", omission.key}}}});
+  const std::string faulted = Fetch();
+
+  EXPECT_FALSE(Contains(faulted, omission.marker));
+  EXPECT_TRUE(Contains(faulted, omission.stays));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Omissions, OmittedElement,
+    ::testing::Values(
+        OmissionCase{"login_branch_field", "/Login/0/login/ipan_web/hyoji/", {}, "koza1", "name=\"koza1\"",
+                     "name=\"koza2\""},
+        OmissionCase{"login_submit_label", "/Login/0/login/ipan_web/hyoji/", {}, "hyoji-submit__button__label",
+                     "class=\"hyoji-submit__button__label\"", "name=\"passwd\""},
+        OmissionCase{"header_search", "/Top/", {}, "searchWord", "name=\"searchWord\"", "id=\"searchButton\""},
+        OmissionCase{"order_menu_link", "/Top/", {}, "orderMenuLink", "id=\"orderMenuLink\"", "name=\"searchWord\""},
+        OmissionCase{"search_result_link", "/Search/?searchWord=1001", {}, "stockLink", "id=\"stockLink\"", "name=\"searchWord\""},
+        OmissionCase{"inventory", "/Stock/1001/", {}, "sellableQuantity", "一般信用売建可能数量",
+                     "id=\"genbikiLink\""},
+        OmissionCase{"genbiki_link", "/Stock/1001/", {}, "genbikiLink", "id=\"genbikiLink\"",
+                     "id=\"genwatashiLink\""},
+        OmissionCase{"genwatashi_link", "/Stock/1001/", {}, "genwatashiLink", "id=\"genwatashiLink\"",
+                     "id=\"genbikiLink\""},
+        OmissionCase{"new_sell_link", "/Order/", {}, "newSellLink", "新規売付", "新規買付"},
+        OmissionCase{"market_order", "/Order/buy/", {}, "marketOrder", "id=\"marketOrder\"",
+                     "id=\"openCondition\""},
+        OmissionCase{"margin_type_general", "/Order/sell/", {}, "marginGeneral", "id=\"marginGeneral\"",
+                     "id=\"marginStandard\""},
+        OmissionCase{"quantity_field", "/Order/sell/", {}, "suryo", "name=\"suryo\"", "name=\"execUrl\""},
+        OmissionCase{"trading_password", "/Order/sell/confirm/", SellForm(), "toriPasswd", "name=\"toriPasswd\"",
+                     "id=\"orderSubmit\""},
+        OmissionCase{"confirmation_submit", "/Order/buy/confirm/", BuyForm(), "orderSubmit", "id=\"orderSubmit\"",
+                     "name=\"toriPasswd\""},
+        OmissionCase{"whole_position_button", "/Delivery/genbiki/1001/", {}, "maxButton", "id=\"maxButton\"",
+                     "id=\"confirmButton\""},
+        OmissionCase{"delivery_confirm", "/Delivery/genwatashi/1001/", {}, "confirmButton", "id=\"confirmButton\"",
+                     "id=\"maxButton\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace practice_test

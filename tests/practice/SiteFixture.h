@@ -1,0 +1,73 @@
+#pragma once
+// Test-only: a practice site on a free port with a client logged in to its
+// default account, and the forms that the order pages post.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "PracticeClient.h"
+#include "practice/PracticeSite.h"
+
+namespace practice_test {
+
+// Markers of the pages in their HTML.
+inline constexpr const char* kLoginForm = "name=\"koza1\"";
+inline constexpr const char* kPasswordField = "name=\"toriPasswd\"";
+inline constexpr const char* kSubmitButton = "id=\"orderSubmit\"";
+inline constexpr const char* kOrderNumber = "id=\"orderNo\"";
+
+// A complete sell: general margin, at the open, general account.
+inline httplib::Params SellForm() {
+  return {{"meigCd", "1001"}, {"suryo", "100"},        {"sasinari", "open"},
+          {"kikan", "today"}, {"kozaKbn", "general"}, {"shinyoKbn", "general"},
+          {"toriPasswd", kTradingPassword}};
+}
+
+// A complete buy: six-month standard margin, at market, default account.
+inline httplib::Params BuyForm() {
+  return {{"meigCd", "1001"}, {"suryo", "100"},        {"sasinari", "market"},
+          {"kikan", "today"}, {"kozaKbn", "default"}, {"hensaiKigen", "6months"},
+          {"toriPasswd", kTradingPassword}};
+}
+
+inline httplib::Params DeliveryForm(const std::string& quantity) {
+  return {{"suryo", quantity}, {"toriPasswd", kTradingPassword}};
+}
+
+inline httplib::Params With(httplib::Params form, const std::string& key, const std::string& value) {
+  form.erase(key);
+  form.emplace(key, value);
+  return form;
+}
+
+inline httplib::Params Without(httplib::Params form, const std::string& key) {
+  form.erase(key);
+  return form;
+}
+
+class SiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site.Start();
+    client = std::make_unique<PracticeClient>(site.Port());
+    const auto login = client->Login();
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->status, 303);
+  }
+
+  long long Inventory(const std::string& code) const {
+    const nlohmann::json state = site.State();
+    for (const auto& stock : state.at("stocks"))
+      if (stock.at("code") == code) return stock.at("inventory").get<long long>();
+    ADD_FAILURE() << "no stock " << code;
+    return -1;
+  }
+
+  practice::Site site;
+  std::unique_ptr<PracticeClient> client;
+};
+
+}  // namespace practice_test

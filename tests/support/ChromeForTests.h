@@ -1,0 +1,26 @@
+#pragma once
+// Session settings for tests that drive the machine's real Chromium: headless,
+// quiet on a closed network, no sandbox as root, the practice site's
+// self-signed certificate accepted, and a short implicit wait.
+#include <chrono>
+
+#include "browser/Session.h"
+#include "platform/User.h"
+
+namespace testing_support {
+
+inline browser::SessionSettings ChromeTestSettings(
+    std::chrono::milliseconds implicitWait = std::chrono::milliseconds(2000)) {
+  browser::SessionSettings settings;
+  for (const char* argument : {"--headless=new", "--disable-gpu", "--no-first-run",
+                               "--disable-background-networking", "--disable-component-update",
+                               "--disable-sync"})
+    settings.chromeArguments.push_back(argument);
+  if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
+  settings.acceptInsecureCerts = true;
+  settings.implicitWait = implicitWait;
+  settings.pageLoadTimeout = std::chrono::milliseconds(20000);
+  return settings;
+}
+
+}  // namespace testing_support

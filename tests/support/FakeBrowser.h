@@ -1,0 +1,129 @@
+#pragma once
+// A scripted stand-in for Chrome: it records every page step of every
+// session, answers texts from a table and fails where a test says so.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "browser/Session.h"
+#include "engine/Clock.h"
+#include "engine/EngineHooks.h"
+#include "engine/Locators.h"
+
+namespace testing_support {
+
+inline std::string Describe(const browser::Locator& locator) {
+  switch (locator.by) {
+    case browser::By::Name: return "name=" + locator.value;
+    case browser::By::XPath: return "xpath=" + locator.value;
+    case browser::By::ClassName: return "class=" + locator.value;
+    case browser::By::LinkText: return "link=" + locator.value;
+  }
+  return "?";
+}
+
+struct FakeSite {
+  std::vector<std::string> journal;          // "open", "navigate URL", "type LOC TEXT", "click LOC", ...
+  std::vector<tavelune::LocalTime> stepTimes;  // clock reading at each journal entry
+  std::set<std::string> missing;             // locator values that are never found
+  std::set<std::string> lostAnswers;         // steps that reach the site but whose answer is lost
+  std::map<std::string, std::string> texts;  // locator value -> visible text
+  bool ordersRefused = false;                // the site keeps every order on its confirmation page
+  bool chromeFails = false;                  // opening a session fails as Chrome would
+  int sessionsOpened = 0;
+  int sessionsOpen = 0;
+  tavelune::Clock* clock = nullptr;          // to stamp steps; may be null
+  std::function<void(const std::string& step)> onStep;  // e.g. to let time pass
+
+  void Record(std::string step) {
+    if (clock) stepTimes.push_back(clock->Now());
+    journal.push_back(step);
+    if (onStep) onStep(journal.back());
+  }
+  // Journal entries that start with `prefix`.
+  std::vector<std::string> Steps(const std::string& prefix = "") const {
+    std::vector<std::string> steps;
+    for (const auto& step : journal)
+      if (step.rfind(prefix, 0) == 0) steps.push_back(step);
+    return steps;
+  }
+};
+
+class FakeSession final : public browser::Session {
+ public:
+  explicit FakeSession(FakeSite& site) : site_(site) { ++site_.sessionsOpen; }
+  ~FakeSession() override { Close(); }
+
+  void Navigate(const std::string& url) override {
+    Use();
+    site_.Record("navigate " + url);
+  }
+  void Type(const browser::Locator& locator, const std::string& text) override {
+    Find(locator);
+    site_.Record("type " + Describe(locator) + " " + text);
+  }
+  void Click(const browser::Locator& locator) override {
+    Find(locator);
+    site_.Record("click " + Describe(locator));
+    if (site_.lostAnswers.count(locator.value))
+      throw browser::Error(browser::ErrorCode::ConnectionLost, "no answer from ChromeDriver");
+  }
+  std::string Text(const browser::Locator& locator) override {
+    Find(locator);
+    site_.Record("text " + Describe(locator));
+    auto it = site_.texts.find(locator.value);
+    return it == site_.texts.end() ? std::string{} : it->second;
+  }
+  bool IsPresent(const browser::Locator& locator) override {
+    Use();
+    site_.Record("present " + Describe(locator));
+    if (site_.missing.count(locator.value)) return false;
+    const bool confirmation = locator.value == tavelune::locators::kTradingPasswordField ||
+                              locator.value == tavelune::locators::kOrderSubmit ||
+                              locator.value == tavelune::locators::kDeliverySubmit;
+    return confirmation ? site_.ordersRefused : true;
+  }
+  void Close() noexcept override {
+    if (closed_) return;
+    closed_ = true;
+    --site_.sessionsOpen;
+    site_.Record("close");
+  }
+
+ private:
+  void Use() {
+    if (closed_) throw browser::Error(browser::ErrorCode::SessionClosed, "session closed");
+  }
+  void Find(const browser::Locator& locator) {
+    Use();
+    if (site_.missing.count(locator.value)) {
+      site_.Record("missing " + Describe(locator));
+      throw browser::Error(browser::ErrorCode::NoSuchElement, "no such element");
+    }
+  }
+
+  FakeSite& site_;
+  bool closed_ = false;
+};
+
+// Installs the fake as the engine's browser while in scope.
+class FakeBrowserScope {
+ public:
+  explicit FakeBrowserScope(FakeSite& site) {
+    tavelune::SetSessionOpener([&site]() -> std::unique_ptr<browser::Session> {
+      if (site.chromeFails)
+        throw browser::Error(browser::ErrorCode::StartFailed, "chromedriver was not found");
+      ++site.sessionsOpened;
+      site.Record("open");
+      return std::make_unique<FakeSession>(site);
+    });
+  }
+  ~FakeBrowserScope() { tavelune::SetSessionOpener({}); }
+  FakeBrowserScope(const FakeBrowserScope&) = delete;
+  FakeBrowserScope& operator=(const FakeBrowserScope&) = delete;
+};
+
+}  // namespace testing_support
