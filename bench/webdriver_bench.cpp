@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "browser/ChromeSession.h"
+#include "platform/User.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ struct Driver {
     bare->set_tcp_nodelay(true);
     bare->set_read_timeout(kAnswerLimit);
   }
-  std::string TextPath() const { return browser::CommandPath(Command::GetElementText, sessionId, elementId); }
+  std::string TextPath() const {
+    return browser::CommandPath(Command::GetElementText, sessionId, elementId);
+  }
   std::string FindPath() const { return browser::CommandPath(Command::FindElement, sessionId); }
 };
 
@@ -86,8 +89,8 @@ void RegisterCommands(const std::string& prefix, Driver& driver, int iterations)
   };
   add("GetElementText/OurClient", [&driver](benchmark::State& state) {
     for (auto _ : state)
-      benchmark::DoNotOptimize(driver.ours->Execute(Command::GetElementText, {driver.sessionId, driver.elementId},
-                                                    nullptr, kAnswerLimit));
+      benchmark::DoNotOptimize(driver.ours->Execute(
+          Command::GetElementText, {driver.sessionId, driver.elementId}, nullptr, kAnswerLimit));
   });
   add("GetElementText/BareHttplib", [&driver](benchmark::State& state) {
     const std::string path = driver.TextPath();
@@ -96,12 +99,13 @@ void RegisterCommands(const std::string& prefix, Driver& driver, int iterations)
   add("FindElement/OurClient", [&driver](benchmark::State& state) {
     const Json parameters = Json::parse(kFindBody);
     for (auto _ : state)
-      benchmark::DoNotOptimize(
-          driver.ours->Execute(Command::FindElement, {driver.sessionId, {}}, parameters, kAnswerLimit));
+      benchmark::DoNotOptimize(driver.ours->Execute(Command::FindElement, {driver.sessionId, {}},
+                                                    parameters, kAnswerLimit));
   });
   add("FindElement/BareHttplib", [&driver](benchmark::State& state) {
     const std::string path = driver.FindPath();
-    for (auto _ : state) Check(state, driver.bare->Post(path, kFindBody, "application/json; charset=utf-8"));
+    for (auto _ : state)
+      Check(state, driver.bare->Post(path, kFindBody, "application/json; charset=utf-8"));
   });
 }
 
@@ -123,24 +127,30 @@ class MedianReporter : public benchmark::ConsoleReporter {
 };
 
 // Prints one comparison; returns whether the overhead is within the limit.
-bool Compare(const MedianReporter& reporter, const std::string& prefix, const std::string& command) {
+bool Compare(const MedianReporter& reporter, const std::string& prefix,
+             const std::string& command) {
   const auto ours = reporter.medians.find(prefix + "/" + command + "/OurClient");
   const auto bare = reporter.medians.find(prefix + "/" + command + "/BareHttplib");
   if (ours == reporter.medians.end() || bare == reporter.medians.end()) return true;
   const double overheadMs = (ours->second.real - bare->second.real) / 1000.0;
   const bool ok = overheadMs <= kOverheadLimitMs;
-  std::printf("%-12s %-14s our client %8.3f ms, bare httplib %8.3f ms, overhead %7.3f ms "
-              "(processor time %.3f ms)",
-              prefix.c_str(), command.c_str(), ours->second.real / 1000.0, bare->second.real / 1000.0,
-              overheadMs, (ours->second.cpu - bare->second.cpu) / 1000.0);
+  std::printf(
+      "%-12s %-14s our client %8.3f ms, bare httplib %8.3f ms, overhead %7.3f ms "
+      "(processor time %.3f ms)",
+      prefix.c_str(), command.c_str(), ours->second.real / 1000.0, bare->second.real / 1000.0,
+      overheadMs, (ours->second.cpu - bare->second.cpu) / 1000.0);
   return ok;
 }
 
 browser::SessionSettings BenchSettings() {
   browser::SessionSettings settings;
-  settings.chromeArguments = {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                              "--disable-background-networking", "--disable-component-update",
+  settings.chromeArguments = {"--headless=new",
+                              "--disable-gpu",
+                              "--no-first-run",
+                              "--disable-background-networking",
+                              "--disable-component-update",
                               "--disable-sync"};
+  if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
   return settings;
 }
 
@@ -157,11 +167,14 @@ int main(int argc, char** argv) {
     chromeDriver.sessionId = session->sessionId();
     chromeDriver.ours = &session->client();
     chromeDriver.Connect(session->driverPort());
-    const auto found = chromeDriver.bare->Post(chromeDriver.FindPath(), kFindBody, "application/json");
+    const auto found =
+        chromeDriver.bare->Post(chromeDriver.FindPath(), kFindBody, "application/json");
     if (!found || found->status != 200) throw std::runtime_error("Find Element failed");
     findAnswer = found->body;
-    chromeDriver.elementId =
-        Json::parse(findAnswer).at("value").at("element-6066-11e4-a52e-4f735466cecf").get<std::string>();
+    chromeDriver.elementId = Json::parse(findAnswer)
+                                 .at("value")
+                                 .at("element-6066-11e4-a52e-4f735466cecf")
+                                 .get<std::string>();
     const auto text = chromeDriver.bare->Get(chromeDriver.TextPath());
     if (!text || text->status != 200) throw std::runtime_error("Get Element Text failed");
     textAnswer = text->body;
@@ -184,7 +197,8 @@ int main(int argc, char** argv) {
   session->Close();
 
   bool withinLimit = true;
-  std::printf("\nMedians; the limit of %.1f ms applies to the stand-in driver:\n", kOverheadLimitMs);
+  std::printf("\nMedians; the limit of %.1f ms applies to the stand-in driver:\n",
+              kOverheadLimitMs);
   for (const char* command : {"GetElementText", "FindElement"}) {
     const bool ok = Compare(reporter, "StandIn", command);
     std::printf(" %s\n", ok ? "OK" : "EXCEEDED");

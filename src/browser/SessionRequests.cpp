@@ -16,7 +16,8 @@ Json NewSessionParameters(const SessionSettings& settings,
 
   Json chromeOptions{
       {"args", std::move(arguments)},
-      {"prefs", {{"credentials_enable_service", false}, {"profile.password_manager_enabled", false}}},
+      {"prefs",
+       {{"credentials_enable_service", false}, {"profile.password_manager_enabled", false}}},
   };
   if (chromeBinary) chromeOptions["binary"] = PathToUtf8(*chromeBinary);
 

@@ -158,7 +158,8 @@ TEST(ProgramKilledTest, NoBrowserOutlivesAKilledOwnerAndItsProfileIsSweptLater) 
 
   const auto left = test::WaitForNoBrowserProcesses(kTreeEndLimit);
   EXPECT_THAT(left, IsEmpty()) << test::Describe(left);
-  ASSERT_EQ(test::ProfileFolders().size(), 1u) << "the killed owner's profile should still be there";
+  ASSERT_EQ(test::ProfileFolders().size(), 1u)
+      << "the killed owner's profile should still be there";
 
   tavelune::platform::TempDir live(ChromeSession::kProfilePrefix);
   EXPECT_EQ(tavelune::platform::SweepStaleTempDirs(ChromeSession::kProfilePrefix), 1);

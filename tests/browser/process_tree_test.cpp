@@ -26,12 +26,14 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The pid the shell program prints on its first line.
 long PrintedPid(ProcessTree& tree) {
   long pid = 0;
-  WaitUntil([&] {
-    const std::string output = tree.CapturedOutput();
-    if (output.find('\n') == std::string::npos) return false;
-    pid = std::stol(output);
-    return true;
-  }, 5s);
+  WaitUntil(
+      [&] {
+        const std::string output = tree.CapturedOutput();
+        if (output.find('\n') == std::string::npos) return false;
+        pid = std::stol(output);
+        return true;
+      },
+      5s);
   return pid;
 }
 
@@ -58,7 +60,8 @@ TEST(ProcessTreeTest, WhatTheProgramLeftBehindEndsWhenItExits) {
 
 TEST(ProcessTreeTest, OutputIsDrainedAndOnlyItsBeginningKept) {
   ProcessTree tree = Shell("head -c 200000 /dev/zero | tr '\\0' x; exit 3");
-  EXPECT_TRUE(WaitUntil([&] { return !tree.IsRunning(); }, 5s)) << "the program blocked on its output";
+  EXPECT_TRUE(WaitUntil([&] { return !tree.IsRunning(); }, 5s))
+      << "the program blocked on its output";
   EXPECT_EQ(tree.CapturedOutput(), std::string(ProcessTree::kCapturedOutputLimit, 'x'));
   EXPECT_EQ(tree.ExitDescription(), "exited with status 3");
 }
