@@ -40,10 +40,12 @@ std::unique_ptr<ChromeSession> ChromeSession::Open(const SessionSettings& settin
     session->Close();
     if (error.code() == ErrorCode::StartFailed || error.code() == ErrorCode::DriverVersionMismatch)
       throw;
-    throw Error(ErrorCode::StartFailed, std::string("Chromeを準備できません（") + error.what() + "）");
+    throw Error(ErrorCode::StartFailed,
+                std::string("Chromeを準備できません（") + error.what() + "）");
   } catch (const std::exception& error) {
     session->Close();
-    throw Error(ErrorCode::StartFailed, std::string("Chromeを起動できません（") + error.what() + "）");
+    throw Error(ErrorCode::StartFailed,
+                std::string("Chromeを起動できません（") + error.what() + "）");
   }
   return session;
 }
@@ -74,7 +76,8 @@ void ChromeSession::CreateSession(const std::optional<std::filesystem::path>& ch
     if (error.code() == ErrorCode::SessionNotCreated)
       if (const auto mismatch = ParseVersionMismatch(error.what()))
         throw Error(ErrorCode::DriverVersionMismatch, VersionMismatchText(*mismatch));
-    throw Error(ErrorCode::StartFailed, std::string("Chromeを起動できません（") + error.what() + "）");
+    throw Error(ErrorCode::StartFailed,
+                std::string("Chromeを起動できません（") + error.what() + "）");
   }
 }
 
@@ -97,7 +100,9 @@ void ChromeSession::SetImplicitWait(std::chrono::milliseconds wait) {
   Call(Command::SetTimeouts, {}, TimeoutParameters(wait, waits_.pageLoadTimeout));
 }
 
-void ChromeSession::Navigate(const std::string& url) { Call(Command::NavigateTo, {}, Json{{"url", url}}); }
+void ChromeSession::Navigate(const std::string& url) {
+  Call(Command::NavigateTo, {}, Json{{"url", url}});
+}
 
 void ChromeSession::Type(const Locator& locator, const std::string& text) {
   const std::string element = FindElement(locator);
@@ -143,7 +148,8 @@ bool ChromeSession::IsPresent(const Locator& locator) {
   Json found;
   try {
     const LocatorQuery query = ToLocatorQuery(locator);
-    found = Call(Command::FindElements, {}, Json{{"using", query.strategy}, {"value", query.selector}});
+    found =
+        Call(Command::FindElements, {}, Json{{"using", query.strategy}, {"value", query.selector}});
   } catch (...) {
     SetImplicitWait(waits_.implicitWait);
     throw;

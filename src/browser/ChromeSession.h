@@ -34,6 +34,7 @@ class ChromeSession final : public Session {
   WebDriverClient& client() { return *client_; }
   const std::string& sessionId() const { return sessionId_; }
   long driverPid() const { return driver_ ? driver_->pid() : 0; }
+  int driverPort() const { return driver_ ? driver_->port() : 0; }
   std::string driverOutput() const { return driver_ ? driver_->CapturedOutput() : std::string(); }
   std::filesystem::path profileFolder() const {
     return profile_ ? profile_->path() : std::filesystem::path();

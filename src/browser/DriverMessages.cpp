@@ -29,8 +29,7 @@ std::optional<int> ParseDriverPort(std::string_view output) {
 }
 
 std::optional<VersionMismatch> ParseVersionMismatch(std::string_view message) {
-  const std::string_view supported =
-      After(message, "only supports Chrome version ", "0123456789.");
+  const std::string_view supported = After(message, "only supports Chrome version ", "0123456789.");
   if (supported.empty()) return std::nullopt;
   const std::string_view current = After(message, "Current browser version is ", "0123456789.");
   return VersionMismatch{std::string(supported), std::string(current)};

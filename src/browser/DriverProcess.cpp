@@ -20,7 +20,8 @@ tavelune::platform::ProcessTree StartProcess(const std::filesystem::path& chrome
     // the loopback only unless told otherwise.
     return tavelune::platform::ProcessTree(chromedriver, {"--port=0"});
   } catch (const tavelune::platform::ProcessError& error) {
-    throw Error(ErrorCode::StartFailed, std::string("ChromeDriverを起動できません（") + error.what() + "）");
+    throw Error(ErrorCode::StartFailed,
+                std::string("ChromeDriverを起動できません（") + error.what() + "）");
   }
 }
 
@@ -48,7 +49,8 @@ void DriverProcess::WaitUntilReady(WebDriverClient& client) {
   for (;;) {
     if (!process_.IsRunning()) FailEnded("準備中");
     try {
-      const auto status = client.Execute(Command::Status, {}, nullptr, AnswerTimeLimit(Command::Status, {}));
+      const auto status =
+          client.Execute(Command::Status, {}, nullptr, AnswerTimeLimit(Command::Status, {}));
       if (status.is_object() && status.value("ready", false)) return;
     } catch (const Error&) {
       // Not listening yet, or ended: the next round tells.
@@ -68,4 +70,3 @@ void DriverProcess::FailEnded(const std::string& when) {
 }
 
 }  // namespace browser
-

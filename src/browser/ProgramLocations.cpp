@@ -8,7 +8,7 @@ namespace platform = tavelune::platform;
 
 fs::path FindChromeDriver(const SessionSettings& settings) {
   if (!settings.chromedriverPath.empty()) {
-    const fs::path configured(settings.chromedriverPath);
+    const fs::path configured = platform::PathFromUtf8(settings.chromedriverPath);
     if (!platform::IsExecutableFile(configured))
       throw Error(ErrorCode::StartFailed,
                   "ChromeDriverが見つかりません（" + settings.chromedriverPath + "）");
@@ -18,15 +18,16 @@ fs::path FindChromeDriver(const SessionSettings& settings) {
   const fs::path beside = platform::ProgramDirectory() / name;
   if (platform::IsExecutableFile(beside)) return beside;
   if (auto onPath = platform::FindOnPath(name)) return *onPath;
-  throw Error(ErrorCode::StartFailed,
-              "ChromeDriverが見つかりません（" + name + "をプログラムと同じフォルダーかPATHに置いてください）");
+  throw Error(ErrorCode::StartFailed, "ChromeDriverが見つかりません（" + name +
+                                          "をプログラムと同じフォルダーかPATHに置いてください）");
 }
 
 std::optional<fs::path> FindChrome(const SessionSettings& settings) {
   if (!settings.chromeBinary.empty()) {
-    const fs::path configured(settings.chromeBinary);
+    const fs::path configured = platform::PathFromUtf8(settings.chromeBinary);
     if (!platform::IsExecutableFile(configured))
-      throw Error(ErrorCode::StartFailed, "Chromeが見つかりません（" + settings.chromeBinary + "）");
+      throw Error(ErrorCode::StartFailed,
+                  "Chromeが見つかりません（" + settings.chromeBinary + "）");
     return configured;
   }
   for (const auto& location : platform::ChromeInstallLocations())

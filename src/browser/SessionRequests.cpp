@@ -1,26 +1,25 @@
 #include "browser/SessionRequests.h"
 
+#include "platform/Paths.h"
+
 namespace browser {
 
+using tavelune::platform::PathToUtf8;
 using Json = nlohmann::json;
-
-std::string Utf8Path(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 Json NewSessionParameters(const SessionSettings& settings,
                           const std::filesystem::path& profileFolder,
                           const std::optional<std::filesystem::path>& chromeBinary) {
   Json arguments = Json::array();
   for (const auto& argument : settings.chromeArguments) arguments.push_back(argument);
-  arguments.push_back("--user-data-dir=" + Utf8Path(profileFolder));
+  arguments.push_back("--user-data-dir=" + PathToUtf8(profileFolder));
 
   Json chromeOptions{
       {"args", std::move(arguments)},
-      {"prefs", {{"credentials_enable_service", false}, {"profile.password_manager_enabled", false}}},
+      {"prefs",
+       {{"credentials_enable_service", false}, {"profile.password_manager_enabled", false}}},
   };
-  if (chromeBinary) chromeOptions["binary"] = Utf8Path(*chromeBinary);
+  if (chromeBinary) chromeOptions["binary"] = PathToUtf8(*chromeBinary);
 
   Json alwaysMatch{{"browserName", "chrome"}, {"goog:chromeOptions", std::move(chromeOptions)}};
   if (settings.acceptInsecureCerts) alwaysMatch["acceptInsecureCerts"] = true;

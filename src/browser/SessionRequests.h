@@ -10,9 +10,6 @@
 
 namespace browser {
 
-// A path as UTF-8, whatever the system's code page.
-std::string Utf8Path(const std::filesystem::path& path);
-
 // New Session: Chrome gets exactly the settings' arguments and our fresh
 // profile folder; password saving is off through preferences.
 nlohmann::json NewSessionParameters(const SessionSettings& settings,

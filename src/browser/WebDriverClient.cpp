@@ -34,7 +34,8 @@ bool CarriesTypedText(Command command) { return command == Command::ElementSendK
 Error AnswerError(const CommandSpec& spec, const Json& value) {
   const std::string w3c = value.at("error").get<std::string>();
   std::string message = std::string(spec.name) + " failed: " + w3c;
-  if (!CarriesTypedText(spec.command) && value.contains("message") && value.at("message").is_string()) {
+  if (!CarriesTypedText(spec.command) && value.contains("message") &&
+      value.at("message").is_string()) {
     const std::string detail = DriverMessageText(value.at("message").get<std::string>());
     if (!detail.empty() && detail != w3c) message += " (" + detail + ")";
   }
@@ -51,11 +52,13 @@ Error LostAnswer(const CommandSpec& spec, httplib::Error error) {
 }
 
 std::string RequestBody(const CommandSpec& spec, const Json& parameters) {
-  if (parameters.is_null() || parameters.empty()) return "{}";  // ChromeDriver refuses an empty body
+  if (parameters.is_null() || parameters.empty())
+    return "{}";  // ChromeDriver refuses an empty body
   try {
     return parameters.dump();
   } catch (const Json::exception&) {
-    throw Error(ErrorCode::InvalidArgument, std::string(spec.name) + ": the text is not valid UTF-8");
+    throw Error(ErrorCode::InvalidArgument,
+                std::string(spec.name) + ": the text is not valid UTF-8");
   }
 }
 
@@ -94,7 +97,8 @@ Json WebDriverClient::Execute(Command command, const CommandTarget& target, cons
                 std::string(spec.name) + ": the answer is not W3C WebDriver JSON (HTTP status " +
                     std::to_string(result->status) + ")");
   const Json& value = answer.at("value");
-  const bool hasError = value.is_object() && value.contains("error") && value.at("error").is_string();
+  const bool hasError =
+      value.is_object() && value.contains("error") && value.at("error").is_string();
   if (hasError) throw AnswerError(spec, value);
   if (result->status != 200)
     throw Error(ErrorCode::ProtocolError, std::string(spec.name) + ": HTTP status " +

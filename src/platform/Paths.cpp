@@ -31,7 +31,8 @@ std::wstring PathVariable() { return Environment(L"PATH"); }
 fs::path ProgramDirectory() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return {};
     if (length < buffer.size()) return fs::path(buffer.substr(0, length)).parent_path();
     buffer.resize(buffer.size() * 2);
@@ -96,6 +97,15 @@ std::vector<std::string> ChromeProgramNames() {
 
 #endif
 
+std::string PathToUtf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path PathFromUtf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
 std::optional<fs::path> FindOnPath(const std::string& fileName) {
   const auto path = PathVariable();
   std::size_t start = 0;
@@ -104,7 +114,7 @@ std::optional<fs::path> FindOnPath(const std::string& fileName) {
     if (end == path.npos) end = path.size();
     const auto folder = path.substr(start, end - start);
     if (!folder.empty()) {
-      fs::path candidate = fs::path(folder) / fileName;
+      fs::path candidate = fs::path(folder) / PathFromUtf8(fileName);
       if (IsExecutableFile(candidate)) return candidate;
     }
     start = end + 1;

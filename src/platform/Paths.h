@@ -7,6 +7,11 @@
 
 namespace tavelune::platform {
 
+// Paths to and from UTF-8 text, whatever the system's code page (a plain
+// path.string() is in the ANSI code page on Windows).
+std::string PathToUtf8(const std::filesystem::path& path);
+std::filesystem::path PathFromUtf8(const std::string& text);
+
 // The folder that holds the running program; empty when it cannot be told.
 std::filesystem::path ProgramDirectory();
 

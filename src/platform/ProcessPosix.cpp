@@ -81,14 +81,15 @@ struct GuardPlan {
   int report;    // write end of the report pipe
   int output;    // write end of the output pipe
   int devNull;
-  int keep[4];   // the four above, ascending
+  int keep[4];  // the four above, ascending
   int fdLimit;
 };
 
 void SetDisposition(void (*handler)(int)) noexcept {
   struct sigaction action {};
   action.sa_handler = handler;
-  for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGPIPE}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGPIPE})
+    sigaction(signal, &action, nullptr);
 }
 
 [[noreturn]] void RunProgram(const GuardPlan& plan, pid_t guard) noexcept {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/Paths.h"
 #include "platform/Process.h"
 
 namespace tavelune::platform {
@@ -16,8 +17,8 @@ namespace {
 
 std::wstring Widen(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
   return wide;
@@ -25,9 +26,9 @@ std::wstring Widen(const std::string& utf8) {
 
 std::string SystemMessage(DWORD error) {
   char* text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string message = text ? text : "error " + std::to_string(error);
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
@@ -117,16 +118,16 @@ ProcessTree::ProcessTree(const std::filesystem::path& program,
 
   PROCESS_INFORMATION info{};
   // Suspended until it is in the job, so nothing it starts can escape.
-  const BOOL started = CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr,
-                                      nullptr, TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
-                                      nullptr, &startup, &info);
+  const BOOL started =
+      CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
   const DWORD startError = GetLastError();
   CloseQuietly(writeEnd);
   CloseQuietly(nul);
   if (!started) {
     CloseQuietly(tree.output);
     CloseQuietly(tree.job);
-    throw ProcessError("cannot run " + program.string() + ": " + SystemMessage(startError));
+    throw ProcessError("cannot run " + PathToUtf8(program) + ": " + SystemMessage(startError));
   }
   if (!AssignProcessToJobObject(tree.job, info.hProcess)) {
     const DWORD jobError = GetLastError();
@@ -135,7 +136,8 @@ ProcessTree::ProcessTree(const std::filesystem::path& program,
     CloseHandle(info.hProcess);
     CloseQuietly(tree.output);
     CloseQuietly(tree.job);
-    throw ProcessError("cannot put " + program.string() + " in a job: " + SystemMessage(jobError));
+    throw ProcessError("cannot put " + PathToUtf8(program) +
+                       " in a job: " + SystemMessage(jobError));
   }
   ResumeThread(info.hThread);
   CloseHandle(info.hThread);

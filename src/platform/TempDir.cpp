@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/Paths.h"
 #include "platform/Process.h"
 
 namespace tavelune::platform {
@@ -70,7 +71,7 @@ int SweepStaleTempDirs(const std::string& prefix) noexcept {
   int removed = 0;
   try {
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-      const long owner = OwnerPid(entry.path().filename().string(), prefix);
+      const long owner = OwnerPid(PathToUtf8(entry.path().filename()), prefix);
       if (owner == 0 || ProcessExists(owner) || !entry.is_directory()) continue;
       std::error_code error;
       if (fs::remove_all(entry.path(), error) != static_cast<std::uintmax_t>(-1) && !error)

@@ -17,11 +17,16 @@ constexpr auto kSlowPage = 800ms;
 std::string HtmlAttribute(const std::string& value) {
   std::string out;
   for (const char c : value) {
-    if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '\n') out += "&#10;";
-    else out.push_back(c);
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '\n')
+      out += "&#10;";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -40,14 +45,21 @@ void AddPages(PageServer& pages) {
     <a href="/arrived?from=3">Next</a>
     <ul><li><em>first by xpath</em></li></ul><em>second by xpath</em>
     </body></html>)");
-  pages.Page("/arrived", [](const httplib::Request& request) {
-    return "<!doctype html><h1 id='arrived'>arrived from " + request.get_param_value("from") + "</h1>";
-  }, kSlowPage);
+  pages.Page(
+      "/arrived",
+      [](const httplib::Request& request) {
+        return "<!doctype html><h1 id='arrived'>arrived from " + request.get_param_value("from") +
+               "</h1>";
+      },
+      kSlowPage);
   pages.Page("/form", R"(<!doctype html><form action="/echo">
     <input name="q" value="abc"><input type="submit" class="go" value="Go"></form>)");
-  pages.Page("/echo", [](const httplib::Request& request) {
-    return "<!doctype html><p id='echo'>q=" + request.get_param_value("q") + "</p>";
-  }, kSlowPage);
+  pages.Page(
+      "/echo",
+      [](const httplib::Request& request) {
+        return "<!doctype html><p id='echo'>q=" + request.get_param_value("q") + "</p>";
+      },
+      kSlowPage);
   pages.Page("/text", R"(<!doctype html><body>
     <div id="inline">  Hello   <span style="display:none">hidden</span><b>world</b>
     </div>
@@ -74,7 +86,9 @@ class ChromiumSessionTest : public testing::Test {
     session_ = nullptr;
     delete pages_;
   }
-  void SetUp() override { ASSERT_NE(session_, nullptr) << "Chromium did not start: " << openError_; }
+  void SetUp() override {
+    ASSERT_NE(session_, nullptr) << "Chromium did not start: " << openError_;
+  }
 
   static Session& session() { return *session_; }
   static std::string Url(const std::string& path) { return pages_->Url(path); }
@@ -92,7 +106,8 @@ template <class F>
 std::chrono::milliseconds TimeOf(F&& action) {
   const auto start = std::chrono::steady_clock::now();
   action();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
 }
 
 ErrorCode CodeOf(const std::function<void()>& action) {
@@ -113,7 +128,8 @@ TEST_F(ChromiumSessionTest, EveryStrategyFindsTheFirstMatchInDocumentOrder) {
       {ByXPath("//em"), "first by xpath"},
       {ByLinkText("Next page"), "Next page"},
   };
-  for (const auto& [locator, text] : rows) EXPECT_EQ(session().Text(locator), text) << locator.value;
+  for (const auto& [locator, text] : rows)
+    EXPECT_EQ(session().Text(locator), text) << locator.value;
 }
 
 TEST_F(ChromiumSessionTest, LinkTextMatchesTheWholeVisibleTextAndClickWaitsForTheNewPage) {
@@ -167,7 +183,8 @@ TEST_F(ChromiumSessionTest, IsPresentLooksWithoutWaitingAndLeavesTheWaitAsItWas)
   EXPECT_TRUE(session().IsPresent(ByName("target")));
   EXPECT_TRUE(session().IsPresent(ByLinkText("Next")));
   const auto took = TimeOf([] { CodeOf([] { session().Text(ByName("absent")); }); });
-  EXPECT_GE(took, test::ChromiumSettings().implicitWait - 100ms) << "the implicit wait was not restored";
+  EXPECT_GE(took, test::ChromiumSettings().implicitWait - 100ms)
+      << "the implicit wait was not restored";
 }
 
 TEST_F(ChromiumSessionTest, LocatorValuesMatchLiterally) {
@@ -198,7 +215,8 @@ TEST_F(ChromiumSessionTest, LocatorValuesMatchLiterally) {
   session().Navigate(Url("/names"));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     try {
-      EXPECT_EQ(session().Text(rows[i].locator), "literal " + std::to_string(i)) << rows[i].locator.value;
+      EXPECT_EQ(session().Text(rows[i].locator), "literal " + std::to_string(i))
+          << rows[i].locator.value;
     } catch (const Error& error) {
       ADD_FAILURE() << rows[i].locator.value << ": " << error.what();
     }

@@ -17,7 +17,9 @@ struct PortRow {
 
 class DriverPortTest : public testing::TestWithParam<PortRow> {};
 
-TEST_P(DriverPortTest, ReadsOnlyTheAnnouncedPort) { EXPECT_EQ(ParseDriverPort(GetParam().output), GetParam().port); }
+TEST_P(DriverPortTest, ReadsOnlyTheAnnouncedPort) {
+  EXPECT_EQ(ParseDriverPort(GetParam().output), GetParam().port);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DriverPortTest,
@@ -26,9 +28,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Starting ChromeDriver 156.0.8078.149 (9f3b) on port 0\nOnly local connections are "
                 "allowed.\nChromeDriver was started successfully on port 40767.\n",
                 40767},
-        PortRow{"RequestedPortIsNotTheListeningOne", "Starting ChromeDriver 156 on port 0\n", std::nullopt},
-        PortRow{"LineStillArriving", "ChromeDriver was started successfully on port 407", std::nullopt},
-        PortRow{"OutOfRange", "ChromeDriver was started successfully on port 99999.\n", std::nullopt},
+        PortRow{"RequestedPortIsNotTheListeningOne", "Starting ChromeDriver 156 on port 0\n",
+                std::nullopt},
+        PortRow{"LineStillArriving", "ChromeDriver was started successfully on port 407",
+                std::nullopt},
+        PortRow{"OutOfRange", "ChromeDriver was started successfully on port 99999.\n",
+                std::nullopt},
         PortRow{"Nothing", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.fault); });
 
@@ -48,15 +53,16 @@ TEST(VersionMismatchTest, ReadsBothVersions) {
 }
 
 TEST(VersionMismatchTest, CurrentVersionMayBeMissing) {
-  const auto mismatch =
-      ParseVersionMismatch("session not created: This version of ChromeDriver only supports Chrome version 120");
+  const auto mismatch = ParseVersionMismatch(
+      "session not created: This version of ChromeDriver only supports Chrome version 120");
   ASSERT_TRUE(mismatch);
   EXPECT_EQ(mismatch->supportedChrome, "120");
   EXPECT_EQ(mismatch->currentChrome, "");
 }
 
 TEST(VersionMismatchTest, OtherStartFailuresAreNotMismatches) {
-  EXPECT_FALSE(ParseVersionMismatch("session not created: Chrome failed to start: exited normally."));
+  EXPECT_FALSE(
+      ParseVersionMismatch("session not created: Chrome failed to start: exited normally."));
   EXPECT_FALSE(ParseVersionMismatch("unknown error: cannot find Chrome binary"));
 }
 
@@ -104,8 +110,9 @@ TEST(W3CErrorTableTest, UnknownStringsAndOwnCodes) {
   EXPECT_EQ(ErrorCodeFromW3C("no such elements"), ErrorCode::UnknownError);
   EXPECT_EQ(ErrorCodeFromW3C(""), ErrorCode::UnknownError);
   EXPECT_EQ(ErrorCodeFromW3C("No Such Element"), ErrorCode::UnknownError);
-  for (const auto own : {ErrorCode::ConnectionLost, ErrorCode::ProtocolError, ErrorCode::SessionClosed,
-                         ErrorCode::StartFailed, ErrorCode::DriverVersionMismatch})
+  for (const auto own :
+       {ErrorCode::ConnectionLost, ErrorCode::ProtocolError, ErrorCode::SessionClosed,
+        ErrorCode::StartFailed, ErrorCode::DriverVersionMismatch})
     EXPECT_EQ(W3CErrorString(own), "");
 }
 

@@ -15,25 +15,28 @@ struct EscapeRow {
 
 class CssIdentifierTest : public testing::TestWithParam<EscapeRow> {};
 
-TEST_P(CssIdentifierTest, MatchesCssEscape) { EXPECT_EQ(CssIdentifier(GetParam().input), GetParam().expected); }
+TEST_P(CssIdentifierTest, MatchesCssEscape) {
+  EXPECT_EQ(CssIdentifier(GetParam().input), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CssIdentifierTest,
-    testing::Values(
-        EscapeRow{"PlainNameChanged", "hyoji-submit__button__label", "hyoji-submit__button__label"},
-        EscapeRow{"SpaceSplitsSelector", "a b", "a\\ b"},
-        EscapeRow{"DotStartsSecondClass", "a.b", "a\\.b"},
-        EscapeRow{"BracketsOpenAttribute", "a]b[c", "a\\]b\\[c"},
-        EscapeRow{"QuoteEndsString", "a\"b'c", "a\\\"b\\'c"},
-        EscapeRow{"BackslashEscapesNext", "a\\b", "a\\\\b"},
-        EscapeRow{"LeadingDigitIsNotIdentifier", "1abc", "\\31 abc"},
-        EscapeRow{"DigitAfterLeadingDash", "-1", "-\\31 "},
-        EscapeRow{"LoneDash", "-", "\\-"},
-        EscapeRow{"DoubleDashKept", "--x", "--x"},
-        EscapeRow{"ControlCharacter", "tab\there", "tab\\9 here"},
-        EscapeRow{"DeleteCharacter", "\x7f", "\\7f "},
-        EscapeRow{"NulBecomesReplacement", std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
-        EscapeRow{"NonAsciiKept", "口座", "口座"}),
+    testing::Values(EscapeRow{"PlainNameChanged", "hyoji-submit__button__label",
+                              "hyoji-submit__button__label"},
+                    EscapeRow{"SpaceSplitsSelector", "a b", "a\\ b"},
+                    EscapeRow{"DotStartsSecondClass", "a.b", "a\\.b"},
+                    EscapeRow{"BracketsOpenAttribute", "a]b[c", "a\\]b\\[c"},
+                    EscapeRow{"QuoteEndsString", "a\"b'c", "a\\\"b\\'c"},
+                    EscapeRow{"BackslashEscapesNext", "a\\b", "a\\\\b"},
+                    EscapeRow{"LeadingDigitIsNotIdentifier", "1abc", "\\31 abc"},
+                    EscapeRow{"DigitAfterLeadingDash", "-1", "-\\31 "},
+                    EscapeRow{"LoneDash", "-", "\\-"}, EscapeRow{"DoubleDashKept", "--x", "--x"},
+                    EscapeRow{"ControlCharacter", "tab\there", "tab\\9 here"},
+                    EscapeRow{"DeleteCharacter", "\x7f", "\\7f "},
+                    EscapeRow{"NulBecomesReplacement", std::string("a\0b", 3),
+                              "a\xEF\xBF\xBD"
+                              "b"},
+                    EscapeRow{"NonAsciiKept", "口座", "口座"}),
     [](const auto& info) { return std::string(info.param.fault); });
 
 class CssStringTest : public testing::TestWithParam<EscapeRow> {};
@@ -44,8 +47,7 @@ TEST_P(CssStringTest, MatchesCssStringSerialisation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CssStringTest,
-    testing::Values(EscapeRow{"Plain", "koza1", "\"koza1\""},
-                    EscapeRow{"Empty", "", "\"\""},
+    testing::Values(EscapeRow{"Plain", "koza1", "\"koza1\""}, EscapeRow{"Empty", "", "\"\""},
                     EscapeRow{"QuoteEndsString", "a\"b", "\"a\\\"b\""},
                     EscapeRow{"QuoteAndBracketCloseSelector", "x\"]", "\"x\\\"]\""},
                     EscapeRow{"BackslashEscapesNext", "a\\b", "\"a\\\\b\""},

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "browser/ChromeSession.h"
 #include "platform/TempDir.h"
 #include "test_support.h"
@@ -56,7 +58,7 @@ class ProcessOwnershipTest : public testing::Test {
   test::PageServer pages_;
 };
 
-TEST_F(ProcessOwnershipTest, SessionsOneAfterAnotherAndSideBySideLeaveNothing) {
+TEST_F(ProcessOwnershipTest, ManySessionsLeaveNothingAndOutliveTheThreadThatOpenedThem) {
   for (int round = 0; round < 2; ++round) {
     auto session = Open();
     EXPECT_TRUE(HasProcessNamed("chromedriver"));
@@ -65,8 +67,12 @@ TEST_F(ProcessOwnershipTest, SessionsOneAfterAnotherAndSideBySideLeaveNothing) {
     session->Close();  // a second close does nothing
     EXPECT_THROW(session->Text(ByName("here")), Error);
   }
+  // Each job runs on a thread of its own; its session outlives that thread.
+  std::unique_ptr<ChromeSession> first;
+  std::thread([&] { first = Open(); }).join();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(first->Text(ByName("here")), "here");
   // A session replaced by a new one: closing the old leaves the new working.
-  auto first = Open();
   auto second = Open();
   first.reset();
   EXPECT_EQ(second->Text(ByName("here")), "here");
@@ -152,7 +158,8 @@ TEST(ProgramKilledTest, NoBrowserOutlivesAKilledOwnerAndItsProfileIsSweptLater) 
 
   const auto left = test::WaitForNoBrowserProcesses(kTreeEndLimit);
   EXPECT_THAT(left, IsEmpty()) << test::Describe(left);
-  ASSERT_EQ(test::ProfileFolders().size(), 1u) << "the killed owner's profile should still be there";
+  ASSERT_EQ(test::ProfileFolders().size(), 1u)
+      << "the killed owner's profile should still be there";
 
   tavelune::platform::TempDir live(ChromeSession::kProfilePrefix);
   EXPECT_EQ(tavelune::platform::SweepStaleTempDirs(ChromeSession::kProfilePrefix), 1);

@@ -56,7 +56,8 @@ class CapturedOutput {
 std::vector<fs::path> FilesHolding(const fs::path& folder, const std::string& text) {
   std::vector<fs::path> found;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+  for (auto it = fs::recursive_directory_iterator(
+           folder, fs::directory_options::skip_permission_denied, error);
        it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (error || !it->is_regular_file(error)) continue;
     std::ifstream in(it->path(), std::ios::binary);

@@ -51,8 +51,8 @@ TEST(SessionOpenTest, ChromeDriverThatIsNotThereIsStartFailed) {
   chmod(notExecutable.c_str(), 0600);
 
   SessionSettings settings;
-  for (const std::string& path :
-       std::vector<std::string>{"/nonexistent/chromedriver", notExecutable.string(), folder.string()}) {
+  for (const std::string& path : std::vector<std::string>{
+           "/nonexistent/chromedriver", notExecutable.string(), folder.string()}) {
     settings.chromedriverPath = path;
     const Error error = OpenFailure(settings);
     EXPECT_EQ(error.code(), ErrorCode::StartFailed) << path;
@@ -138,18 +138,20 @@ TEST_F(RecordedOpenTest, ProductDefaultsAskForExactlyTheWindowPositionAndAFreshP
   const Json newSession = Json::parse(requests[0]["body"].get<std::string>());
   const Json& always = newSession.at("capabilities").at("alwaysMatch");
   const Json& chrome = always.at("goog:chromeOptions");
-  EXPECT_EQ(chrome.at("args"), (Json{"--window-position=-2400,-2400", "--user-data-dir=" + profile_.string()}));
+  EXPECT_EQ(chrome.at("args"),
+            (Json{"--window-position=-2400,-2400", "--user-data-dir=" + profile_.string()}));
   EXPECT_EQ(profile_.parent_path(), fs::temp_directory_path());
   EXPECT_THAT(profile_.filename().string(), testing::StartsWith(ChromeSession::kProfilePrefix));
-  EXPECT_EQ(chrome.at("prefs"),
-            (Json{{"credentials_enable_service", false}, {"profile.password_manager_enabled", false}}));
+  EXPECT_EQ(chrome.at("prefs"), (Json{{"credentials_enable_service", false},
+                                      {"profile.password_manager_enabled", false}}));
   EXPECT_FALSE(always.contains("acceptInsecureCerts"));
   if (chrome.contains("binary")) {
     EXPECT_TRUE(fs::exists(chrome.at("binary").get<std::string>()));
   }
 
   EXPECT_EQ(requests[1]["path"], "/session/fake-session/window/rect");
-  EXPECT_EQ(Json::parse(requests[1]["body"].get<std::string>()), (Json{{"width", 1080}, {"height", 1080}}));
+  EXPECT_EQ(Json::parse(requests[1]["body"].get<std::string>()),
+            (Json{{"width", 1080}, {"height", 1080}}));
   EXPECT_EQ(requests[2]["path"], "/session/fake-session/timeouts");
   EXPECT_EQ(Json::parse(requests[2]["body"].get<std::string>()),
             (Json{{"implicit", 30000}, {"pageLoad", 60000}}));
@@ -165,7 +167,8 @@ TEST_F(RecordedOpenTest, TestSettingsReachChromeAsGiven) {
   settings.chromeBinary = "/bin/true";
   const auto requests = OpenAndClose(settings);
   ASSERT_EQ(requests.size(), 4u);
-  const Json always = Json::parse(requests[0]["body"].get<std::string>()).at("capabilities").at("alwaysMatch");
+  const Json always =
+      Json::parse(requests[0]["body"].get<std::string>()).at("capabilities").at("alwaysMatch");
   EXPECT_EQ(always.at("goog:chromeOptions").at("args"),
             (Json{"--headless=new", "--no-sandbox", "--user-data-dir=" + profile_.string()}));
   EXPECT_EQ(always.at("goog:chromeOptions").at("binary"), "/bin/true");

@@ -12,21 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "browser/ChromeSession.h"
+#include "support/ChromeForTests.h"
 
 namespace browser::test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-SessionSettings ChromiumSettings() {
-  SessionSettings settings;
-  settings.chromeArguments = {"--window-position=-2400,-2400", "--headless=new",
-                              "--no-sandbox",                  "--disable-gpu",
-                              "--no-first-run",                "--disable-background-networking",
-                              "--disable-component-update",    "--disable-sync"};
-  settings.implicitWait = 1500ms;
-  settings.pageLoadTimeout = 20s;
-  return settings;
-}
+SessionSettings ChromiumSettings() { return testing_support::ChromeTestSettings(1500ms); }
 
 fs::path TestProgram() { return fs::read_symlink("/proc/self/exe"); }
 
@@ -71,8 +63,8 @@ std::vector<BrowserProcess> OurBrowserProcesses() {
     bool ours = false;
     while (start < environment.size() && !ours) {
       const auto end = environment.find('\0', start);
-      ours = environment.compare(start, (end == std::string::npos ? environment.size() : end) - start,
-                                 mark) == 0;
+      ours = environment.compare(
+                 start, (end == std::string::npos ? environment.size() : end) - start, mark) == 0;
       start = end == std::string::npos ? environment.size() : end + 1;
     }
     if (ours && !IsZombie(entry.path())) found.push_back({std::stol(name), comm});
@@ -104,6 +96,11 @@ long ParentOf(long pid) {
   long parent = 0;
   fields >> state >> parent;
   return parent;
+}
+
+bool IsLive(long pid) {
+  const fs::path entry = fs::path("/proc") / std::to_string(pid);
+  return fs::exists(entry) && !IsZombie(entry);
 }
 
 std::vector<fs::path> ProfileFolders() {
@@ -143,7 +140,8 @@ PageServer::~PageServer() {
 }
 
 void PageServer::Page(const std::string& path, std::string html, std::chrono::milliseconds delay) {
-  Page(path, [html = std::move(html)](const httplib::Request&) { return html; }, delay);
+  Page(
+      path, [html = std::move(html)](const httplib::Request&) { return html; }, delay);
 }
 
 void PageServer::Page(const std::string& path, Render render, std::chrono::milliseconds delay) {
@@ -169,7 +167,9 @@ std::vector<std::string> PageServer::QueriesOf(const std::string& path) {
 int RunFakeDriver(const std::string& mode) {
   httplib::Server server;
   const int port = server.bind_to_any_port("127.0.0.1");
-  std::printf("Starting ChromeDriver (fake) on port 0\nChromeDriver was started successfully on port %d.\n", port);
+  std::printf(
+      "Starting ChromeDriver (fake) on port 0\nChromeDriver was started successfully on port %d.\n",
+      port);
   std::fflush(stdout);
   if (mode == "exit-after-port") return 0;
 
@@ -178,13 +178,17 @@ int RunFakeDriver(const std::string& mode) {
   const auto record = [&](const httplib::Request& request) {
     if (!recordPath) return;
     std::lock_guard lock(recordMutex);
-    std::ofstream(recordPath, std::ios::app)
-        << nlohmann::json{{"method", request.method}, {"path", request.path}, {"body", request.body}}.dump()
-        << "\n";
+    std::ofstream(recordPath, std::ios::app) << nlohmann::json{{"method", request.method},
+                                                               {"path", request.path},
+                                                               {"body", request.body}}
+                                                    .dump()
+                                             << "\n";
   };
-  const auto answer = [](httplib::Response& response, const nlohmann::json& value, int status = 200) {
+  const auto answer = [](httplib::Response& response, const nlohmann::json& value,
+                         int status = 200) {
     response.status = status;
-    response.set_content(nlohmann::json{{"value", value}}.dump(), "application/json; charset=utf-8");
+    response.set_content(nlohmann::json{{"value", value}}.dump(),
+                         "application/json; charset=utf-8");
   };
   server.Get("/status", [&](const httplib::Request&, httplib::Response& response) {
     answer(response, {{"ready", true}, {"message", "fake ready"}});
@@ -192,12 +196,13 @@ int RunFakeDriver(const std::string& mode) {
   server.Post("/session", [&](const httplib::Request& request, httplib::Response& response) {
     record(request);
     if (mode == "version-mismatch")
-      answer(response,
-             {{"error", "session not created"},
-              {"message",
-               "session not created: This version of ChromeDriver only supports Chrome version 114\n"
-               "Current browser version is 156.0.8078.149 with binary path /usr/bin/chromium"}},
-             500);
+      answer(
+          response,
+          {{"error", "session not created"},
+           {"message",
+            "session not created: This version of ChromeDriver only supports Chrome version 114\n"
+            "Current browser version is 156.0.8078.149 with binary path /usr/bin/chromium"}},
+          500);
     else
       answer(response, {{"sessionId", "fake-session"}, {"capabilities", nlohmann::json::object()}});
   });

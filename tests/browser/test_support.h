@@ -18,13 +18,13 @@
 namespace browser::test {
 
 // Environment variables that pick a helper mode of the test program.
-constexpr const char* kFakeDriverMode = "TAVELUNE_FAKE_DRIVER";          // act as a ChromeDriver
+constexpr const char* kFakeDriverMode = "TAVELUNE_FAKE_DRIVER";           // act as a ChromeDriver
 constexpr const char* kFakeDriverRecord = "TAVELUNE_FAKE_DRIVER_RECORD";  // where it logs requests
-constexpr const char* kHoldSessionMode = "TAVELUNE_HOLD_SESSION";        // open Chromium and wait
+constexpr const char* kHoldSessionMode = "TAVELUNE_HOLD_SESSION";         // open Chromium and wait
 // Set once by the test program; everything it starts inherits it.
 constexpr const char* kRunMark = "TAVELUNE_BROWSER_TEST_RUN";
 
-// Real Chromium for tests: headless, no sandbox, no network, short waits.
+// Real Chromium for tests, with a short implicit wait.
 SessionSettings ChromiumSettings();
 
 std::filesystem::path TestProgram();
@@ -51,6 +51,8 @@ std::vector<BrowserProcess> OurBrowserProcesses();
 std::vector<BrowserProcess> WaitForNoBrowserProcesses(std::chrono::milliseconds limit);
 std::string Describe(const std::vector<BrowserProcess>& processes);
 long ParentOf(long pid);
+// Whether the process runs (a zombie waiting to be reaped does not).
+bool IsLive(long pid);
 
 // Our profile folders in the temporary folder.
 std::vector<std::filesystem::path> ProfileFolders();

@@ -126,10 +126,12 @@ TEST(WebDriverClientTest, SendsEachCommandAsW3COverOneConnection) {
 
 TEST(WebDriverClientTest, ReturnsTheValueOfTheAnswer) {
   StandInDriver driver([](const httplib::Request&, httplib::Response& response) {
-    response.set_content(R"({"value":{"element-6066-11e4-a52e-4f735466cecf":"e7"}})", "application/json");
+    response.set_content(R"({"value":{"element-6066-11e4-a52e-4f735466cecf":"e7"}})",
+                         "application/json");
   });
   WebDriverClient client(driver.port());
-  const Json value = client.Execute(Command::FindElement, {"s1", {}}, Json{{"using", "xpath"}, {"value", "//a"}}, kLimit);
+  const Json value = client.Execute(Command::FindElement, {"s1", {}},
+                                    Json{{"using", "xpath"}, {"value", "//a"}}, kLimit);
   EXPECT_EQ(value, (Json{{"element-6066-11e4-a52e-4f735466cecf", "e7"}}));
 }
 
@@ -167,19 +169,22 @@ TEST_P(ErrorAnswerTest, BecomesTypedError) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ErrorAnswerTest,
     testing::Values(
-        AnswerRow{"NoSuchElementKeepsFirstLineOnly", Command::FindElement, 404,
-                  R"j({"value":{"error":"no such element","message":"no such element: Unable to locate element: {\"method\":\"css selector\"}\n  (Session info: chrome=156.0)","stacktrace":"#0 0x55d"}})j",
-                  ErrorCode::NoSuchElement, "Find Element failed: no such element", "Session info"},
-        AnswerRow{"StackTraceNeverShown", Command::ElementClick, 400,
-                  R"({"value":{"error":"element click intercepted","message":"element click intercepted","stacktrace":"#0 0x55d"}})",
-                  ErrorCode::ElementClickIntercepted, "Element Click failed", "0x55d"},
+        AnswerRow{
+            "NoSuchElementKeepsFirstLineOnly", Command::FindElement, 404,
+            R"j({"value":{"error":"no such element","message":"no such element: Unable to locate element: {\"method\":\"css selector\"}\n  (Session info: chrome=156.0)","stacktrace":"#0 0x55d"}})j",
+            ErrorCode::NoSuchElement, "Find Element failed: no such element", "Session info"},
+        AnswerRow{
+            "StackTraceNeverShown", Command::ElementClick, 400,
+            R"({"value":{"error":"element click intercepted","message":"element click intercepted","stacktrace":"#0 0x55d"}})",
+            ErrorCode::ElementClickIntercepted, "Element Click failed", "0x55d"},
         AnswerRow{"UnknownW3CError", Command::NavigateTo, 500,
                   R"({"value":{"error":"brand new error","message":"x"}})", ErrorCode::UnknownError,
                   "brand new error", ""},
-        AnswerRow{"TypedTextNeverInMessage", Command::ElementSendKeys, 400,
-                  R"({"value":{"error":"element not interactable","message":"cannot type hunter2 here"}})",
-                  ErrorCode::ElementNotInteractable, "Element Send Keys failed: element not interactable",
-                  "hunter2"},
+        AnswerRow{
+            "TypedTextNeverInMessage", Command::ElementSendKeys, 400,
+            R"({"value":{"error":"element not interactable","message":"cannot type hunter2 here"}})",
+            ErrorCode::ElementNotInteractable, "Element Send Keys failed: element not interactable",
+            "hunter2"},
         AnswerRow{"NotJson", Command::GetElementText, 500, "<html>proxy error</html>",
                   ErrorCode::ProtocolError, "not W3C", ""},
         AnswerRow{"NoValueMember", Command::GetElementText, 200, R"({"status":0})",
@@ -249,13 +254,32 @@ TEST(WebDriverClientTest, TextThatIsNotUtf8IsRefusedWithoutQuotingIt) {
   StandInDriver driver;
   WebDriverClient client(driver.port());
   try {
-    client.Execute(Command::ElementSendKeys, {"s1", "e1"}, Json{{"text", "pass\xff" "word"}}, kLimit);
+    client.Execute(Command::ElementSendKeys, {"s1", "e1"},
+                   Json{{"text",
+                         "pass\xff"
+                         "word"}},
+                   kLimit);
     FAIL() << "no error";
   } catch (const Error& error) {
     EXPECT_EQ(error.code(), ErrorCode::InvalidArgument);
     EXPECT_THAT(error.what(), Not(HasSubstr("pass")));
   }
   EXPECT_TRUE(driver.seen().empty());
+}
+
+TEST(AnswerTimeLimitTest, OutlastsEveryWaitTheDriverMaySpend) {
+  for (const Waits waits : {Waits{30s, 60s}, Waits{1500ms, 20s}, Waits{0ms, 1s}}) {
+    for (const Command command :
+         {Command::SetTimeouts, Command::SetWindowRect, Command::NavigateTo, Command::FindElement,
+          Command::FindElements, Command::ElementSendKeys, Command::ElementClick,
+          Command::GetElementText}) {
+      // A command may first wait for a page to load, then for an element.
+      EXPECT_GT(AnswerTimeLimit(command, waits), waits.implicitWait + waits.pageLoadTimeout)
+          << SpecOf(command).name;
+    }
+  }
+  EXPECT_GT(AnswerTimeLimit(Command::NewSession, {0ms, 0ms}), 60s)
+      << "ChromeDriver gives Chrome 60 s to start";
 }
 
 }  // namespace
