@@ -82,6 +82,7 @@ std::string Hidden(std::string_view name, std::string_view value) {
 }
 
 std::string ErrorText(std::string_view error) {
+  if (error.empty()) return "";
   return "<p class=\"error\">" + Escape(error) + "</p>";
 }
 
