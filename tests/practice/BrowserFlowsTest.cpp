@@ -40,9 +40,9 @@ class BrowserFlows : public ::testing::Test {
   }
 
   void Lookup(const std::string& code) {
-    browser->Type(ByXPath(loc::kL1SearchInput), code);
-    browser->Click(ByXPath(loc::kL2SearchButton));
-    browser->Click(ByXPath(loc::kL3StockLink));
+    browser->Type(ByXPath(loc::kSearchInput), code);
+    browser->Click(ByXPath(loc::kSearchButton));
+    browser->Click(ByXPath(loc::kSearchResultLink));
     browser->Element(ByXPath(loc::kInventorySpan));  // the stock page has loaded
   }
 
@@ -108,9 +108,9 @@ class BrowserFlows : public ::testing::Test {
 
 TEST_F(BrowserFlows, LoginReachesATopPageWithTheHeaderSearchAndTheOrderMenu) {
   Login();
-  EXPECT_NO_THROW(browser->Element(ByXPath(loc::kL1SearchInput)));
+  EXPECT_NO_THROW(browser->Element(ByXPath(loc::kSearchInput)));
   EXPECT_EQ(browser->CurrentPath(), "/Top/");
-  EXPECT_TRUE(browser->Present(ByXPath(loc::kL2SearchButton)));
+  EXPECT_TRUE(browser->Present(ByXPath(loc::kSearchButton)));
   EXPECT_TRUE(browser->Present(ByXPath(loc::kOrderMenuLink)));
   EXPECT_FALSE(browser->Present(ByName(loc::kBranchName)));
 }
@@ -144,9 +144,9 @@ TEST_F(BrowserFlows, LookupShowsTheInventoryAndOnlyThePositionsHeld) {
   EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 0株");
   EXPECT_FALSE(browser->Present(ByXPath(loc::kGenbikiPositionStep)));
 
-  browser->Type(ByXPath(loc::kL1SearchInput), "9999");
-  browser->Click(ByXPath(loc::kL2SearchButton));
-  EXPECT_FALSE(browser->Present(ByXPath(loc::kL3StockLink)));
+  browser->Type(ByXPath(loc::kSearchInput), "9999");
+  browser->Click(ByXPath(loc::kSearchButton));
+  EXPECT_FALSE(browser->Present(ByXPath(loc::kSearchResultLink)));
 }
 
 TEST_F(BrowserFlows, LabelTextSelectsItsChoiceAndConditionsShareOneGroupWithMarket) {
