@@ -8,6 +8,10 @@
 #include "WebDriver.h"
 #include "practice/Ledger.h"
 
+namespace practice {
+void PrintTo(OrderKind kind, std::ostream* out) { *out << OrderKindName(kind); }
+}  // namespace practice
+
 namespace practice_test {
 namespace {
 
