@@ -95,9 +95,11 @@ std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::
   return table + "</tbody></table>";
 }
 
+// The empty icon keeps browsers from asking for /favicon.ico, which would
+// clutter the request log.
 std::string PlainDocument(std::string_view title, std::string_view body) {
   return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>" + Escape(title) +
-         "</title><style>" + std::string(kStyle) + "</style></head>\n<body>" + std::string(body) +
+         "</title><link rel=\"icon\" href=\"data:,\"><style>" + std::string(kStyle) + "</style></head>\n<body>" + std::string(body) +
          "</body></html>\n";
 }
 

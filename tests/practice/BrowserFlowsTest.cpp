@@ -117,6 +117,12 @@ TEST_F(BrowserFlows, LoginReachesATopPageWithTheHeaderSearchAndTheOrderMenu) {
   EXPECT_TRUE(browser->Present(ByXPath(loc::kSearchButton)));
   EXPECT_TRUE(browser->Present(ByXPath(loc::kOrderMenuLink)));
   EXPECT_FALSE(browser->Present(ByName(loc::kBranchName)));
+
+  std::vector<std::string> requests;
+  for (const json& request : site.Requests())
+    requests.push_back(request.at("method").get<std::string>() + " " + request.at("path").get<std::string>());
+  EXPECT_EQ(requests, (std::vector<std::string>{"GET /Login/0/login/ipan_web/hyoji/",
+                                                "POST /Login/0/login/ipan_web/exec/", "GET /Top/"}));
 }
 
 TEST_F(BrowserFlows, WrongLoginPasswordAnswersTheLoginFormWithAnError) {
