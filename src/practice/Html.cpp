@@ -35,7 +35,8 @@ constexpr std::string_view kStyle =
     "th{text-align:left;background:#f0f0f0;padding:2px 6px}"
     "td{padding:2px 6px}"
     ".error{color:#c00;font-weight:bold}"
-    "label{margin-right:8px;cursor:pointer}";
+    ".header a{color:#fff}"
+    "label{margin-right:8px;cursor:pointer;white-space:nowrap}";
 
 }  // namespace
 
