@@ -35,7 +35,8 @@ constexpr std::string_view kStyle =
     "th{text-align:left;background:#f0f0f0;padding:2px 6px}"
     "td{padding:2px 6px}"
     ".error{color:#c00;font-weight:bold}"
-    "label{margin-right:8px;cursor:pointer}";
+    ".header a{color:#fff}"
+    "label{margin-right:8px;cursor:pointer;white-space:nowrap}";
 
 }  // namespace
 
@@ -82,6 +83,7 @@ std::string Hidden(std::string_view name, std::string_view value) {
 }
 
 std::string ErrorText(std::string_view error) {
+  if (error.empty()) return "";
   return "<p class=\"error\">" + Escape(error) + "</p>";
 }
 
@@ -94,9 +96,11 @@ std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::
   return table + "</tbody></table>";
 }
 
+// The empty icon keeps browsers from asking for /favicon.ico, which would
+// clutter the request log.
 std::string PlainDocument(std::string_view title, std::string_view body) {
   return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>" + Escape(title) +
-         "</title><style>" + std::string(kStyle) + "</style></head>\n<body>" + std::string(body) +
+         "</title><link rel=\"icon\" href=\"data:,\"><style>" + std::string(kStyle) + "</style></head>\n<body>" + std::string(body) +
          "</body></html>\n";
 }
 

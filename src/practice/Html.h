@@ -38,7 +38,7 @@ std::string ImageLink(const ElementFilter& filter, std::string_view key, std::st
 
 std::string Hidden(std::string_view name, std::string_view value);
 
-// An error line for a refused form; empty text gives an empty line.
+// The error line of a refused form; nothing for an empty text.
 std::string ErrorText(std::string_view error);
 
 // The title block that opens the printzone of a page.

@@ -70,6 +70,19 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// An accepted order goes into the ledger and answers its receipt; a refused
+// one answers the confirmation again with the refusal.
+std::string Booked(SiteCore& core, const ElementFilter& filter, const OrderResult& result,
+                   const std::function<std::string(std::string_view refusal)>& confirm_again) {
+  if (!result.accepted) return confirm_again(result.refusal);
+  core.ledger.Add(*result.accepted);
+  return ReceiptPage(filter, *result.accepted);
+}
+
+OrderNumbers NumbersOf(SiteCore& core) {
+  return [&core] { return core.NextOrderNo(); };
+}
+
 DeliveryKind KindFromPath(const std::string& text) {
   return text == "genbiki" ? DeliveryKind::Genbiki : DeliveryKind::Genwatashi;
 }
@@ -124,10 +137,9 @@ void AddMarginOrderRoutes(httplib::Server& server, SiteCore& core, MarginSide si
     const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
     const OrderResult result = PlaceMarginOrder(core.state, account, form,
                                                 req.get_param_value(field::kTradingPassword), core.Now(),
-                                                [&core] { return core.NextOrderNo(); });
-    if (!result.accepted) return MarginConfirmPage(filter, form, result.refusal);
-    core.ledger.Add(*result.accepted);
-    return ReceiptPage(filter, *result.accepted);
+                                                NumbersOf(core));
+    return Booked(core, filter, result,
+                  [&](std::string_view refusal) { return MarginConfirmPage(filter, form, refusal); });
   }));
 }
 
@@ -151,10 +163,9 @@ void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
                                         req.get_param_value(field::kQuantity)};
                 const OrderResult result = PlaceDelivery(core.state, account, form,
                                                          req.get_param_value(field::kTradingPassword), core.Now(),
-                                                         [&core] { return core.NextOrderNo(); });
-                if (!result.accepted) return DeliveryConfirmPage(filter, form, result.refusal);
-                core.ledger.Add(*result.accepted);
-                return ReceiptPage(filter, *result.accepted);
+                                                         NumbersOf(core));
+                return Booked(core, filter, result,
+                              [&](std::string_view refusal) { return DeliveryConfirmPage(filter, form, refusal); });
               }));
 }
 

@@ -20,11 +20,11 @@ inline constexpr const char* kConfirmName = "execUrl";
 inline constexpr const char* kTradingPasswordName = "toriPasswd";
 
 // XPaths.
-inline constexpr const char* kL1SearchInput =
+inline constexpr const char* kSearchInput =
     R"(/html/body/div[1]/table/tbody/tr/td[2]/form/table/tbody/tr/td[3]/input)";
-inline constexpr const char* kL2SearchButton =
+inline constexpr const char* kSearchButton =
     R"(/html/body/div[1]/table/tbody/tr/td[2]/form/table/tbody/tr/td[4]/input)";
-inline constexpr const char* kL3StockLink =
+inline constexpr const char* kSearchResultLink =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr[2]/td/table/tbody/tr/td/table/tbody/tr[3]/td/div/table/tbody/tr/td[3]/a/img)";
 inline constexpr const char* kInventorySpan =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/div[4]/div[4]/table[2]/tbody/tr[2]/td[4]/table/tbody/tr[2]/td/span)";

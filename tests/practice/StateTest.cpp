@@ -191,6 +191,8 @@ struct LocalTimeCase {
   bool valid;
 };
 
+void PrintTo(const LocalTimeCase& time, std::ostream* out) { *out << '"' << time.text << '"'; }
+
 class LocalTimeText : public ::testing::TestWithParam<LocalTimeCase> {};
 
 TEST_P(LocalTimeText, ReadsOnlyRealMoments) {

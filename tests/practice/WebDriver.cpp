@@ -93,18 +93,26 @@ WebDriver::WebDriver() {
 
 WebDriver::~WebDriver() { Quit(); }
 
-void WebDriver::Quit() {
+bool WebDriver::Quit() {
   if (!session_.empty() && http_) {
     const std::string path = "/session/" + session_;
     session_.clear();
     http_->Delete(path);
   }
-  if (driver_) driver_->Stop(SIGTERM, std::chrono::seconds(5));
+  bool clean = true;
+  if (driver_) {
+    driver_->Stop(SIGTERM, std::chrono::seconds(5));
+    clean = driver_->GroupGone();
+  }
   driver_.reset();
   http_.reset();
-  std::error_code ignored;
-  if (!profile_.empty()) std::filesystem::remove_all(profile_, ignored);
+  if (!profile_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(profile_, ignored);
+    clean = clean && !std::filesystem::exists(profile_);
+  }
   profile_.clear();
+  return clean;
 }
 
 json WebDriver::Command(const std::string& method, const std::string& path, const json& body) {

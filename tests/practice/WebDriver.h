@@ -53,7 +53,8 @@ class WebDriver {
   std::string CurrentPath();
 
   // Ends the session, the driver and its browser, and removes the profile.
-  void Quit();
+  // True when no process of the driver's group and no profile folder is left.
+  bool Quit();
 
  private:
   nlohmann::json Command(const std::string& method, const std::string& path,

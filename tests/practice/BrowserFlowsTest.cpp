@@ -1,0 +1,290 @@
+// Real Chromium through ChromeDriver walks the engine's page flows on the
+// practice site with every locator the flows use, and the ledger shows what
+// each flow placed.
+#include <memory>
+
+#include "Locators.h"
+#include "SiteFixture.h"
+#include "WebDriver.h"
+#include "practice/Ledger.h"
+
+namespace practice {
+void PrintTo(OrderKind kind, std::ostream* out) { *out << OrderKindName(kind); }
+}  // namespace practice
+
+namespace practice_test {
+namespace {
+
+using nlohmann::json;
+namespace loc = locator;
+
+enum class Condition { None, Open, Close };
+
+// One browser for the suite, as starting Chromium takes seconds; each test
+// has a site of its own and starts without cookies.
+class BrowserFlows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { shared_browser = std::make_unique<WebDriver>(); }
+  static void TearDownTestSuite() {
+    if (!shared_browser->Quit()) ADD_FAILURE() << "a browser process or profile folder was left";
+    shared_browser.reset();
+  }
+  void SetUp() override {
+    site.Start();
+    browser = shared_browser.get();
+    browser->DeleteCookies();
+  }
+
+  void Login(const std::string& password = kLoginPassword) {
+    browser->Navigate(site.BaseUrl() + "/Login/0/login/ipan_web/hyoji/");
+    browser->Type(ByName(loc::kBranchName), kBranch);
+    browser->Type(ByName(loc::kAccountName), kAccount);
+    browser->Type(ByName(loc::kPasswordName), password);
+    browser->Click(ByClass(loc::kLoginSubmitClass));
+  }
+
+  void Lookup(const std::string& code) {
+    browser->Type(ByXPath(loc::kSearchInput), code);
+    browser->Click(ByXPath(loc::kSearchButton));
+    browser->Click(ByXPath(loc::kSearchResultLink));
+    browser->Element(ByXPath(loc::kInventorySpan));  // the stock page has loaded
+  }
+
+  void ClickCondition(Condition condition) {
+    if (condition == Condition::Open) browser->Click(ByXPath(loc::kOpenCondition));
+    if (condition == Condition::Close) browser->Click(ByXPath(loc::kCloseCondition));
+  }
+
+  void Sell(const std::string& code, const std::string& count, Condition condition, bool general_account,
+            const std::string& trading_password = kTradingPassword) {
+    browser->Click(ByXPath(loc::kOrderMenuLink));
+    browser->Click(ByLinkText(loc::kNewSellLinkText));
+    browser->Type(ByXPath(loc::kSellStockCode), code);
+    browser->Click(ByXPath(loc::kSellMarginGeneral));
+    browser->Type(ByName(loc::kQuantityName), count);
+    if (condition == Condition::None) browser->Click(ByXPath(loc::kMarketOrder));
+    ClickCondition(condition);
+    browser->Click(ByXPath(loc::kValidityPeriod));
+    if (general_account) browser->Click(ByXPath(loc::kGeneralAccount));
+    browser->Click(ByName(loc::kConfirmName));
+    browser->Type(ByName(loc::kTradingPasswordName), trading_password);
+    browser->Click(ByXPath(loc::kOrderSubmit));
+  }
+
+  void Buy(const std::string& code, const std::string& count, Condition condition, bool general_account) {
+    browser->Click(ByXPath(loc::kOrderMenuLink));
+    browser->Click(ByLinkText(loc::kNewBuyLinkText));
+    browser->Type(ByName(loc::kStockCodeName), code);
+    browser->Click(ByXPath(loc::kBuyRepaymentTerm));
+    browser->Type(ByName(loc::kQuantityName), count);
+    browser->Click(ByXPath(loc::kMarketOrder));
+    ClickCondition(condition);
+    browser->Click(ByXPath(loc::kValidityPeriod));
+    if (general_account) browser->Click(ByXPath(loc::kGeneralAccount));
+    browser->Click(ByName(loc::kConfirmName));
+    browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
+    browser->Click(ByXPath(loc::kOrderSubmit));
+  }
+
+  void Deliver(practice::OrderKind kind) {
+    const bool genbiki = kind == practice::OrderKind::Genbiki;
+    browser->Click(ByXPath(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep));
+    browser->Click(ByXPath(loc::kMaxButton));
+    browser->Click(ByXPath(genbiki ? loc::kGenbikiConfirm : loc::kGenwatashiConfirm));
+    browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
+    browser->Click(ByXPath(loc::kDeliverySubmit));
+  }
+
+  // The page after a submit: a receipt, without the password field or either submit.
+  void ExpectReceipt() {
+    EXPECT_NO_THROW(browser->Element({Using::Css, "#orderNo"}))
+        << "refused: " << (browser->Present({Using::Css, ".error"}) ? browser->Text({Using::Css, ".error"}) : "")
+        << " ledger: " << site.Ledger().dump();
+    EXPECT_FALSE(browser->Present(ByName(loc::kTradingPasswordName)));
+    EXPECT_FALSE(browser->Present(ByXPath(loc::kOrderSubmit)));
+    EXPECT_FALSE(browser->Present(ByXPath(loc::kDeliverySubmit)));
+  }
+
+  static inline std::unique_ptr<WebDriver> shared_browser;
+  practice::Site site;
+  WebDriver* browser = nullptr;
+};
+
+TEST_F(BrowserFlows, LoginReachesATopPageWithTheHeaderSearchAndTheOrderMenu) {
+  Login();
+  EXPECT_NO_THROW(browser->Element(ByXPath(loc::kSearchInput)));
+  EXPECT_EQ(browser->CurrentPath(), "/Top/");
+  EXPECT_TRUE(browser->Present(ByXPath(loc::kSearchButton)));
+  EXPECT_TRUE(browser->Present(ByXPath(loc::kOrderMenuLink)));
+  EXPECT_FALSE(browser->Present(ByName(loc::kBranchName)));
+
+  std::vector<std::string> requests;
+  for (const json& request : site.Requests())
+    requests.push_back(request.at("method").get<std::string>() + " " + request.at("path").get<std::string>());
+  EXPECT_EQ(requests, (std::vector<std::string>{"GET /Login/0/login/ipan_web/hyoji/",
+                                                "POST /Login/0/login/ipan_web/exec/", "GET /Top/"}));
+}
+
+TEST_F(BrowserFlows, WrongLoginPasswordAnswersTheLoginFormWithAnError) {
+  Login("practice-wrong");
+  EXPECT_TRUE(browser->Present(ByName(loc::kBranchName)));
+  EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "正しくありません"));
+  EXPECT_FALSE(browser->Present(ByXPath(loc::kOrderMenuLink)));
+}
+
+TEST_F(BrowserFlows, PageAskedForWithoutLoginAnswersTheLoginForm) {
+  browser->Navigate(site.BaseUrl() + "/Order/");
+  EXPECT_TRUE(browser->Present(ByName(loc::kBranchName)));
+  EXPECT_FALSE(browser->Present(ByLinkText(loc::kNewSellLinkText)));
+}
+
+TEST_F(BrowserFlows, LookupShowsTheInventoryAndOnlyThePositionsHeld) {
+  Login();
+  Lookup("1001");
+  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
+  EXPECT_TRUE(browser->Present(ByXPath(loc::kGenbikiPositionStep)));
+  EXPECT_TRUE(browser->Present(ByXPath(loc::kGenwatashiPositionStep)));
+
+  Lookup("1002");
+  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 300株");
+  EXPECT_TRUE(browser->Present(ByXPath(loc::kGenbikiPositionStep)));
+  EXPECT_FALSE(browser->Present(ByXPath(loc::kGenwatashiPositionStep)));
+
+  Lookup("1003");
+  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 0株");
+  EXPECT_FALSE(browser->Present(ByXPath(loc::kGenbikiPositionStep)));
+
+  browser->Type(ByXPath(loc::kSearchInput), "9999");
+  browser->Click(ByXPath(loc::kSearchButton));
+  EXPECT_FALSE(browser->Present(ByXPath(loc::kSearchResultLink)));
+}
+
+TEST_F(BrowserFlows, LabelTextSelectsItsChoiceAndConditionsShareOneGroupWithMarket) {
+  Login();
+  browser->Click(ByXPath(loc::kOrderMenuLink));
+  browser->Click(ByLinkText(loc::kNewBuyLinkText));
+  const auto input_of = [](const char* span) {
+    std::string xpath = span;
+    return ByXPath(xpath.replace(xpath.size() - 4, 4, "input"));
+  };
+  EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kMarketOrder))));
+  browser->Click(ByXPath(loc::kMarketOrder));
+  EXPECT_TRUE(browser->Selected(browser->Element(input_of(loc::kMarketOrder))));
+  browser->Click(ByXPath(loc::kOpenCondition));
+  EXPECT_TRUE(browser->Selected(browser->Element(input_of(loc::kOpenCondition))));
+  EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kMarketOrder))));
+
+  EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kValidityPeriod))));
+  EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kGeneralAccount))));
+  browser->Click(ByXPath(loc::kGeneralAccount));
+  EXPECT_TRUE(browser->Selected(browser->Element(input_of(loc::kGeneralAccount))));
+}
+
+struct CrossCase {
+  const char* name;
+  Condition condition;
+  bool general_account;
+  const char* condition_booked;
+  const char* account_booked;
+};
+
+void PrintTo(const CrossCase& cross, std::ostream* out) { *out << cross.name; }
+
+class CrossOrderFlow : public BrowserFlows, public ::testing::WithParamInterface<CrossCase> {};
+
+TEST_P(CrossOrderFlow, SellThenBuyAreBookedWithTheFlowsChoices) {
+  const CrossCase& cross = GetParam();
+  Login();
+  Lookup("1001");
+  ASSERT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
+
+  Sell("1001", "100", cross.condition, cross.general_account);
+  ExpectReceipt();
+  Buy("1001", "100", cross.condition, cross.general_account);
+  ExpectReceipt();
+
+  const json ledger = site.Ledger();
+  ASSERT_EQ(ledger.size(), 2u);
+  EXPECT_EQ(ledger[0].at("kind"), "sell");
+  EXPECT_EQ(ledger[0].at("margin_type"), "general");
+  EXPECT_EQ(ledger[1].at("kind"), "buy");
+  EXPECT_EQ(ledger[1].at("margin_type"), "standard");
+  EXPECT_EQ(ledger[1].at("repayment_term"), "6months");
+  for (const json& entry : ledger) {
+    EXPECT_EQ(entry.at("stock"), "1001");
+    EXPECT_EQ(entry.at("quantity"), 100);
+    EXPECT_EQ(entry.at("condition"), cross.condition_booked);
+    EXPECT_EQ(entry.at("validity"), "today");
+    EXPECT_EQ(entry.at("account"), cross.account_booked);
+  }
+
+  Lookup("1001");
+  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,100株");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, CrossOrderFlow,
+                         ::testing::Values(CrossCase{"at_the_open_general_account", Condition::Open, true, "open",
+                                                     "general"},
+                                           CrossCase{"at_the_close_default_account", Condition::Close, false,
+                                                     "close", "default"},
+                                           CrossCase{"at_market_default_account", Condition::None, false, "none",
+                                                     "default"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DeliveryFlow : public BrowserFlows, public ::testing::WithParamInterface<practice::OrderKind> {};
+
+TEST_P(DeliveryFlow, TakesTheWholePositionAndRemovesIt) {
+  const bool genbiki = GetParam() == practice::OrderKind::Genbiki;
+  Login();
+  Lookup("1001");
+  Deliver(GetParam());
+  ExpectReceipt();
+
+  const json ledger = site.Ledger();
+  ASSERT_EQ(ledger.size(), 1u);
+  EXPECT_EQ(ledger[0].at("kind"), practice::OrderKindName(GetParam()));
+  EXPECT_EQ(ledger[0].at("stock"), "1001");
+  EXPECT_EQ(ledger[0].at("quantity"), 100);
+
+  Lookup("1001");
+  EXPECT_FALSE(browser->Present(ByXPath(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep)));
+  EXPECT_TRUE(browser->Present(ByXPath(genbiki ? loc::kGenwatashiPositionStep : loc::kGenbikiPositionStep)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, DeliveryFlow,
+                         ::testing::Values(practice::OrderKind::Genbiki, practice::OrderKind::Genwatashi),
+                         [](const auto& info) { return std::string(practice::OrderKindName(info.param)); });
+
+TEST_F(BrowserFlows, WrongTradingPasswordAnswersTheConfirmationAgain) {
+  Login();
+  Lookup("1001");
+  Sell("1001", "100", Condition::Open, false, "practice-wrong");
+
+  EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "取引パスワードが正しくありません"));
+  EXPECT_TRUE(browser->Present(ByXPath(loc::kOrderSubmit)));
+  EXPECT_EQ(site.Ledger(), json::array());
+
+  browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
+  browser->Click(ByXPath(loc::kOrderSubmit));
+  ExpectReceipt();
+  EXPECT_EQ(site.Ledger().size(), 1u);
+}
+
+TEST_F(BrowserFlows, SellThatForgetsTheValidityIsRefused) {
+  Login();
+  browser->Click(ByXPath(loc::kOrderMenuLink));
+  browser->Click(ByLinkText(loc::kNewSellLinkText));
+  browser->Type(ByXPath(loc::kSellStockCode), "1001");
+  browser->Click(ByXPath(loc::kSellMarginGeneral));
+  browser->Type(ByName(loc::kQuantityName), "100");
+  browser->Click(ByXPath(loc::kOpenCondition));
+  browser->Click(ByName(loc::kConfirmName));
+  browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
+  browser->Click(ByXPath(loc::kOrderSubmit));
+
+  EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "期間を選択してください"));
+  EXPECT_EQ(site.Ledger(), json::array());
+}
+
+}  // namespace
+}  // namespace practice_test
