@@ -60,6 +60,7 @@ void AddPages(PageServer& pages) {
         return "<!doctype html><p id='echo'>q=" + request.get_param_value("q") + "</p>";
       },
       kSlowPage);
+  pages.Page("/stays", R"(<!doctype html><button id="stay" onclick="return false">Stay</button>)");
   pages.Page("/text", R"(<!doctype html><body>
     <div id="inline">  Hello   <span style="display:none">hidden</span><b>world</b>
     </div>
@@ -147,6 +148,29 @@ TEST_F(ChromiumSessionTest, TypeAppendsToWhatTheFieldHolds) {
   session().Click(ByClassName("go"));
   EXPECT_TRUE(session().IsPresent(ByXPath("//p[@id='echo']")));
   EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abcdefghi");
+}
+
+TEST_F(ChromiumSessionTest, ClickToNewPageReturnsOnceTheSubmittedPageHasReplacedTheForm) {
+  session().Navigate(Url("/form"));
+  session().ClickToNewPage(ByClassName("go"));
+  EXPECT_FALSE(session().IsPresent(ByClassName("go")));
+  EXPECT_TRUE(session().IsPresent(ByXPath("//p[@id='echo']")));
+}
+
+TEST(ChromiumClickToNewPage, ClickThatLeavesThePageInPlaceFailsAfterThePageLoadTimeout) {
+  PageServer pages;
+  AddPages(pages);
+  auto settings = test::ChromiumSettings();
+  settings.pageLoadTimeout = std::chrono::milliseconds(1500);
+  auto session = ChromeSession::Open(settings);
+  session->Navigate(pages.Url("/stays"));
+  ErrorCode code = ErrorCode::UnknownError;
+  const auto took = TimeOf([&] {
+    code = CodeOf([&] { session->ClickToNewPage(ByXPath("//button[@id='stay']")); });
+  });
+  EXPECT_EQ(code, ErrorCode::Timeout);
+  EXPECT_GE(took, std::chrono::milliseconds(1500));
+  EXPECT_LT(took, std::chrono::milliseconds(8000));
 }
 
 TEST_F(ChromiumSessionTest, TextIsTheVisibleText) {
