@@ -3,6 +3,7 @@
 #include "engine/FlowSupport.h"
 #include "engine/Locators.h"
 #include "engine/Log.h"
+#include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 
 namespace {
@@ -30,12 +31,9 @@ const DeliveryKind kGenbiki{
 };
 
 const DeliveryKind kGenwatashi{
-    loc::kGenwatashiPositionStep,
-    loc::kGenwatashiConfirm,
-    "NG:現渡注文の銘柄検索に失敗しました",
-    "現渡注文に失敗しました。証券コードを確認してください",
-    "NG:現渡注文の処理に失敗しました",
-    "株分、現渡注文を完了しました",
+    loc::kGenwatashiPositionStep,          loc::kGenwatashiConfirm,
+    "NG:現渡注文の銘柄検索に失敗しました", "現渡注文に失敗しました。証券コードを確認してください",
+    "NG:現渡注文の処理に失敗しました",     "株分、現渡注文を完了しました",
 };
 
 void ExeDelivery(const Param& param, const DeliveryKind& kind) {
@@ -44,25 +42,28 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
     Smbc_WriteLog(tavelune::kServicePauseLine);
     return;
   }
-  const auto stockCode = tavelune::ParamText(param, "-I_STOCKCODE-");
-  const auto stockNum = tavelune::ParamText(param, "-I_STOCKNUM-");
+  const auto stockCode = tavelune::ParamText(param, tavelune::KEY_STOCKCODE);
+  const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
 
-  if (!tavelune::RunSiteSteps([&] { tavelune::StockLookup(stockCode); }, kind.lookupFailureLine)) return;
+  if (!tavelune::RunSiteSteps([&] { tavelune::StockLookup(stockCode); }, kind.lookupFailureLine))
+    return;
   if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(ByXPath(kind.positionStep)); },
-                    kind.positionFailureLine))
+                              kind.positionFailureLine))
     return;
   const bool placed = tavelune::RunSiteSteps(
       [&] {
         auto& page = tavelune::Driver();
         page.Click(ByXPath(loc::kMaxButton));
         page.Click(ByXPath(kind.confirm));
-        page.Type(ByName(loc::kTradingPasswordField), tavelune::AccountValue("Tori_PassWard"));
+        page.Type(ByName(loc::kTradingPasswordField),
+                  tavelune::AccountValue(tavelune::kTradingPasswordKey));
         // Submitted at most once: whatever happens from here on is never retried.
         page.ClickToNewPage(ByXPath(loc::kDeliverySubmit));
         tavelune::ExpectPastConfirmation(loc::kDeliverySubmit);
       },
       kind.orderFailureLine);
-  if (placed) tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + kind.completionEnding);
+  if (placed)
+    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + kind.completionEnding);
 }
 
 }  // namespace

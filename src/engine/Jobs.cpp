@@ -6,6 +6,7 @@
 
 #include "browser/Error.h"
 #include "engine/EngineState.h"
+#include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 
 namespace {
@@ -45,7 +46,7 @@ void RunJobBody(void (*flow)(const Param&), const Param& param) {
 }
 
 void CrossOrderFlow(const Param& param) {
-  if (tavelune::ParamChecked(param, "-C_OPT2-"))
+  if (tavelune::ParamChecked(param, tavelune::KEY_OPT2))
     Smbc_ExeJob_OnlyTime(param);
   else
     Smbc_ExeJob_Normal(param);

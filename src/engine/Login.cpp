@@ -12,9 +12,9 @@ void SubmitLoginForm() {
   using namespace tavelune;
   auto& page = Driver();
   page.Navigate(SiteBaseUrl() + locators::kLoginPath);
-  page.Type(browser::ByName(locators::kBranchField), AccountValue("Shiten_No"));
-  page.Type(browser::ByName(locators::kAccountField), AccountValue("Kouza_no"));
-  page.Type(browser::ByName(locators::kPasswordField), AccountValue("PassWard"));
+  page.Type(browser::ByName(locators::kBranchField), AccountValue(kBranchKey));
+  page.Type(browser::ByName(locators::kAccountField), AccountValue(kAccountNumberKey));
+  page.Type(browser::ByName(locators::kPasswordField), AccountValue(kLoginPasswordKey));
   page.Click(browser::ByClassName(locators::kLoginSubmitClass));
   gLastLoginOutcome = LoginOutcome::CredentialsRefused;
   // The site answers refused credentials with the login page again; only a

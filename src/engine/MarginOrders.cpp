@@ -4,6 +4,7 @@
 #include "engine/FlowSupport.h"
 #include "engine/Locators.h"
 #include "engine/Log.h"
+#include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 
 namespace {
@@ -16,14 +17,14 @@ namespace loc = tavelune::locators;
 enum class Condition { None, AtOpen, AtClose };
 
 Condition ExecutionCondition(const Param& param) {
-  const auto text = tavelune::ParamText(param, "-C_EXECOND-");
+  const auto text = tavelune::ParamText(param, tavelune::KEY_EXECOND);
   if (text == "寄付") return Condition::AtOpen;
   if (text == "引け") return Condition::AtClose;
   return Condition::None;
 }
 
 bool UsesGeneralAccount(const Param& param) {
-  return tavelune::ParamText(param, "-C_KOUZA-") == "一般口座";
+  return tavelune::ParamText(param, tavelune::KEY_KOUZA) == "一般口座";
 }
 
 void ClickCondition(browser::Session& page, Condition condition) {
@@ -36,7 +37,8 @@ void ConfirmAndSubmit(browser::Session& page, const Param& param) {
   page.Click(ByXPath(loc::kValidityPeriod));
   if (UsesGeneralAccount(param)) page.Click(ByXPath(loc::kGeneralAccount));
   page.Click(ByName(loc::kConfirmOrderButton));
-  page.Type(ByName(loc::kTradingPasswordField), tavelune::AccountValue("Tori_PassWard"));
+  page.Type(ByName(loc::kTradingPasswordField),
+            tavelune::AccountValue(tavelune::kTradingPasswordKey));
   // Submitted at most once: whatever happens from here on is never retried.
   page.ClickToNewPage(ByXPath(loc::kOrderSubmit));
   tavelune::ExpectPastConfirmation(loc::kOrderSubmit);
@@ -75,12 +77,14 @@ void Smbc_ExeStockSell(const Param& param, const std::string& stockCode,
                        const std::string& stockNum) {
   if (tavelune::RunSiteSteps([&] { EnterShortSale(param, stockCode, stockNum); },
                              "NG:一般信用売りの処理に失敗"))
-    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + "株分、一般信用売りを完了しました");
+    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
+                      "株分、一般信用売りを完了しました");
 }
 
 void Smbc_ExeStockBuy(const Param& param, const std::string& stockCode,
                       const std::string& stockNum) {
   if (tavelune::RunSiteSteps([&] { EnterBuy(param, stockCode, stockNum); },
                              "NG:制度信用買いの処理に失敗"))
-    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + "株分、制度信用買いが完了しました");
+    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
+                      "株分、制度信用買いが完了しました");
 }

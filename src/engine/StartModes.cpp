@@ -5,6 +5,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/FlowSupport.h"
 #include "engine/Numbers.h"
+#include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 #include "engine/StartModes.h"
 #include "platform/ThreadPriority.h"
@@ -31,9 +32,10 @@ unsigned FieldValue(const Param& param, const char* key) {
 }
 
 std::optional<LocalTime> StartTimeInYear(const Param& param, int year) {
-  return tavelune::MakeLocalTime(year, FieldValue(param, "-I_STR_MONTH-"),
-                                 FieldValue(param, "-I_STR_DAY-"), FieldValue(param, "-I_STR_HOUR-"),
-                                 FieldValue(param, "-I_STR_MIN-"), FieldValue(param, "-I_STR_SEC-"));
+  return tavelune::MakeLocalTime(
+      year, FieldValue(param, tavelune::KEY_STR_MONTH), FieldValue(param, tavelune::KEY_STR_DAY),
+      FieldValue(param, tavelune::KEY_STR_HOUR), FieldValue(param, tavelune::KEY_STR_MIN),
+      FieldValue(param, tavelune::KEY_STR_SEC));
 }
 
 }  // namespace

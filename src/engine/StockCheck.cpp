@@ -3,6 +3,7 @@
 #include "engine/FlowSupport.h"
 #include "engine/Locators.h"
 #include "engine/Numbers.h"
+#include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 
 namespace {
@@ -38,8 +39,8 @@ std::string ReadInventory(const Param& param, const std::string& stockCode) {
 }  // namespace
 
 void Smbc_GetStockNum(const Param& param) {
-  const auto stockCode = tavelune::ParamText(param, "-I_STOCKCODE-");
-  const auto stockNum = tavelune::ParamText(param, "-I_STOCKNUM-");
+  const auto stockCode = tavelune::ParamText(param, tavelune::KEY_STOCKCODE);
+  const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
 
   std::string inventory = kFailedInventory;
   tavelune::RunSiteSteps([&] { inventory = ReadInventory(param, stockCode); },
@@ -57,7 +58,8 @@ void Smbc_GetStockNum(const Param& param) {
     return;
   }
   // Without the option's value the safe reading is "check only".
-  const bool checkOnly = !param.contains("-C_OPT1-") || tavelune::ParamChecked(param, "-C_OPT1-");
+  const bool checkOnly =
+      !param.contains(tavelune::KEY_OPT1) || tavelune::ParamChecked(param, tavelune::KEY_OPT1);
   if (*available >= *wanted && !checkOnly) {
     Smbc_ExeStockSell(param, stockCode, stockNum);
     Smbc_ExeStockBuy(param, stockCode, stockNum);
