@@ -23,6 +23,18 @@ std::string StringMember(const Json& value, const char* key, Command command) {
               std::string(SpecOf(command).name) + ": the answer lacks \"" + key + "\"");
 }
 
+// What reading the clicked element answers once its page has gone.
+bool PageWasReplaced(ErrorCode code) {
+  return code == ErrorCode::StaleElementReference || code == ErrorCode::NoSuchElement;
+}
+
+// Answers ChromeDriver may give while a page is being replaced; the read is
+// harmless to repeat.
+bool IsPassingNavigationError(ErrorCode code) {
+  return code == ErrorCode::UnknownError || code == ErrorCode::JavascriptError ||
+         code == ErrorCode::Timeout;
+}
+
 }  // namespace
 
 std::unique_ptr<Session> OpenChromeSession(const SessionSettings& settings) {
@@ -125,8 +137,8 @@ void ChromeSession::ClickToNewPage(const Locator& locator) {
     try {
       Call(Command::GetElementTagName, element);
     } catch (const Error& error) {
-      if (error.code() == ErrorCode::StaleElementReference) return;
-      throw;
+      if (PageWasReplaced(error.code())) return;
+      if (!IsPassingNavigationError(error.code())) throw;
     }
     if (std::chrono::steady_clock::now() > deadline)
       throw Error(ErrorCode::Timeout, "Element Click: the page did not change after the click");

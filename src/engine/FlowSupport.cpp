@@ -1,6 +1,8 @@
 #include "engine/FlowSupport.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/EngineState.h"
 #include "engine/Locators.h"
@@ -21,10 +23,29 @@ void StockLookup(const std::string& stockCode) {
   page.Click(browser::ByXPath(locators::kSearchResultLink));
 }
 
+namespace {
+
+// Looking at the page after a submit sends nothing to the site, so a look
+// that failed on a passing browser error may be repeated.
+bool StillOnConfirmation(browser::Session& page, const char* submitXPath) {
+  constexpr int kLooks = 3;
+  for (int look = 1;; ++look) {
+    try {
+      return page.IsPresent(browser::ByName(locators::kTradingPasswordField)) ||
+             page.IsPresent(browser::ByXPath(submitXPath));
+    } catch (const browser::Error& error) {
+      const bool passing = error.code() == browser::ErrorCode::UnknownError ||
+                           error.code() == browser::ErrorCode::JavascriptError;
+      if (!passing || look == kLooks) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+}  // namespace
+
 void ExpectPastConfirmation(const char* submitXPath) {
-  auto& page = Driver();
-  if (page.IsPresent(browser::ByName(locators::kTradingPasswordField)) ||
-      page.IsPresent(browser::ByXPath(submitXPath)))
+  if (StillOnConfirmation(Driver(), submitXPath))
     throw std::runtime_error("the site kept the order on its confirmation page");
 }
 

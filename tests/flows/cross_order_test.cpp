@@ -228,6 +228,27 @@ TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByA
   EXPECT_EQ(site.sessionsOpen, 0);
 }
 
+TEST_F(CrossOrderTest, PassingBrowserErrorWhileLookingAtTheReceiptIsLookedAtAgain) {
+  site.onStep = [&](const std::string& step) {
+    if (step == "click " + X(loc::kOrderSubmit)) site.failingLooks = 2;
+  };
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                                          "OK:証券コード:1234を100株分、制度信用買いが完了しました"));
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 2u);
+}
+
+TEST_F(CrossOrderTest, ReceiptThatCannotBeLookedAtIsReportedAsAFailedLeg) {
+  site.onStep = [&](const std::string& step) {
+    if (step == "click " + X(loc::kOrderSubmit)) site.failingLooks = 3;
+  };
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
+}
+
 TEST_F(CrossOrderTest, WithoutTheOpt1ValueOnlyTheInventoryIsChecked) {
   auto param = CrossParam();
   param.erase("-C_OPT1-");

@@ -32,6 +32,7 @@ struct FakeSite {
   std::set<std::string> lostAnswers;         // steps that reach the site but whose answer is lost
   std::map<std::string, std::string> texts;  // locator value -> visible text
   bool ordersRefused = false;                // the site keeps every order on its confirmation page
+  int failingLooks = 0;                      // this many IsPresent calls fail as a browser hiccup
   bool chromeFails = false;                  // opening a session fails as Chrome would
   int sessionsOpened = 0;
   int sessionsOpen = 0;
@@ -81,6 +82,10 @@ class FakeSession final : public browser::Session {
   bool IsPresent(const browser::Locator& locator) override {
     Use();
     site_.Record("present " + Describe(locator));
+    if (site_.failingLooks > 0) {
+      --site_.failingLooks;
+      throw browser::Error(browser::ErrorCode::UnknownError, "cannot determine loading status");
+    }
     if (site_.missing.count(locator.value)) return false;
     const bool confirmation = locator.value == tavelune::locators::kTradingPasswordField ||
                               locator.value == tavelune::locators::kOrderSubmit ||
