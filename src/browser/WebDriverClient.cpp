@@ -31,10 +31,10 @@ std::string DriverMessageText(std::string_view message) {
 // The typed text may be in the driver's own message about it.
 bool CarriesTypedText(Command command) { return command == Command::ElementSendKeys; }
 
-Error AnswerError(const CommandSpec& spec, const Json& value) {
+Error AnswerError(const CommandSpec& entry, const Json& value) {
   const std::string w3c = value.at("error").get<std::string>();
-  std::string message = std::string(spec.name) + " failed: " + w3c;
-  if (!CarriesTypedText(spec.command) && value.contains("message") &&
+  std::string message = std::string(entry.name) + " failed: " + w3c;
+  if (!CarriesTypedText(entry.command) && value.contains("message") &&
       value.at("message").is_string()) {
     const std::string detail = DriverMessageText(value.at("message").get<std::string>());
     if (!detail.empty() && detail != w3c) message += " (" + detail + ")";
@@ -42,23 +42,23 @@ Error AnswerError(const CommandSpec& spec, const Json& value) {
   return Error(ErrorCodeFromW3C(w3c), message);
 }
 
-Error LostAnswer(const CommandSpec& spec, httplib::Error error) {
+Error LostAnswer(const CommandSpec& entry, httplib::Error error) {
   if (error == httplib::Error::Connection)
     return Error(ErrorCode::ConnectionLost,
-                 std::string(spec.name) + ": ChromeDriver cannot be reached; it has ended");
+                 std::string(entry.name) + ": ChromeDriver cannot be reached; it has ended");
   return Error(ErrorCode::ConnectionLost,
-               std::string(spec.name) + ": no answer from ChromeDriver (" +
+               std::string(entry.name) + ": no answer from ChromeDriver (" +
                    httplib::to_string(error) + "); whether the command took effect is unknown");
 }
 
-std::string RequestBody(const CommandSpec& spec, const Json& parameters) {
+std::string RequestBody(const CommandSpec& entry, const Json& parameters) {
   if (parameters.is_null() || parameters.empty())
     return "{}";  // ChromeDriver refuses an empty body
   try {
     return parameters.dump();
   } catch (const Json::exception&) {
     throw Error(ErrorCode::InvalidArgument,
-                std::string(spec.name) + ": the text is not valid UTF-8");
+                std::string(entry.name) + ": the text is not valid UTF-8");
   }
 }
 
@@ -76,32 +76,32 @@ WebDriverClient::~WebDriverClient() = default;
 
 Json WebDriverClient::Execute(Command command, const CommandTarget& target, const Json& parameters,
                               std::chrono::milliseconds answerLimit) {
-  const CommandSpec& spec = SpecOf(command);
+  const CommandSpec& entry = SpecOf(command);
   const std::string path = CommandPath(command, target.sessionId, target.elementId);
-  if (trace_) trace_(std::string(spec.method) + " " + path + " (" + std::string(spec.name) + ")");
+  if (trace_) trace_(std::string(entry.method) + " " + path + " (" + std::string(entry.name) + ")");
 
   http_->set_read_timeout(answerLimit);
   http_->set_write_timeout(answerLimit);
   const auto send = [&] {
-    if (spec.method == "POST")
-      return http_->Post(path, RequestBody(spec, parameters), "application/json; charset=utf-8");
-    if (spec.method == "DELETE") return http_->Delete(path);
+    if (entry.method == "POST")
+      return http_->Post(path, RequestBody(entry, parameters), "application/json; charset=utf-8");
+    if (entry.method == "DELETE") return http_->Delete(path);
     return http_->Get(path);
   };
   const httplib::Result result = send();
-  if (!result) throw LostAnswer(spec, result.error());
+  if (!result) throw LostAnswer(entry, result.error());
 
   const Json answer = Json::parse(result->body, nullptr, false);
   if (answer.is_discarded() || !answer.is_object() || !answer.contains("value"))
     throw Error(ErrorCode::ProtocolError,
-                std::string(spec.name) + ": the answer is not W3C WebDriver JSON (HTTP status " +
+                std::string(entry.name) + ": the answer is not W3C WebDriver JSON (HTTP status " +
                     std::to_string(result->status) + ")");
   const Json& value = answer.at("value");
   const bool hasError =
       value.is_object() && value.contains("error") && value.at("error").is_string();
-  if (hasError) throw AnswerError(spec, value);
+  if (hasError) throw AnswerError(entry, value);
   if (result->status != 200)
-    throw Error(ErrorCode::ProtocolError, std::string(spec.name) + ": HTTP status " +
+    throw Error(ErrorCode::ProtocolError, std::string(entry.name) + ": HTTP status " +
                                               std::to_string(result->status) + " without an error");
   return value;
 }

@@ -43,8 +43,8 @@ void Replace(std::string& text, std::string_view placeholder, std::string_view v
 }  // namespace
 
 const CommandSpec& SpecOf(Command command) {
-  for (const auto& spec : kCommands)
-    if (spec.command == command) return spec;
+  for (const auto& entry : kCommands)
+    if (entry.command == command) return entry;
   throw std::logic_error("command missing from the command table");
 }
 
