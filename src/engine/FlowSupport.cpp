@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
+#include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Locators.h"
 #include "engine/SmbcApi.h"
@@ -38,7 +38,7 @@ bool StillOnConfirmation(browser::Session& page, const char* submitXPath) {
                            error.code() == browser::ErrorCode::JavascriptError;
       if (!passing || look == kLooks) throw;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EngineClock().Sleep(std::chrono::milliseconds(200));
   }
 }
 
