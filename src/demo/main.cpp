@@ -69,22 +69,11 @@ void UseHeadlessChrome(int port) {
 // The practice site keeps the brokerage's hours; a rehearsal in the nightly
 // stop or a weekday pause would show only the refusal. Then the engine runs on
 // a clock that reads 10:00 of today and goes on from there, and says so.
-class RehearsalClock final : public tavelune::Clock {
- public:
-  explicit RehearsalClock(tavelune::LocalTime start)
-      : offset_(start - tavelune::SystemClock().Now()) {}
-  tavelune::LocalTime Now() override { return tavelune::SystemClock().Now() + offset_; }
-  void Sleep(std::chrono::microseconds duration) override { tavelune::SystemClock().Sleep(duration); }
-
- private:
-  std::chrono::microseconds offset_;
-};
-
 void MoveIntoServiceHours() {
   using namespace std::chrono;
   const auto now = tavelune::SystemClock().Now();
   if (!tavelune::InNightlyStop(now) && !tavelune::InWeekdayPause(now)) return;
-  static RehearsalClock clock(floor<days>(now) + hours(10));
+  static tavelune::ShiftedClock clock(floor<days>(now) + hours(10));
   tavelune::SetEngineClock(&clock);
   std::cerr << "tavelune-demo: outside the brokerage's service hours; rehearsing on a clock "
                "that reads 10:00 of today\n";

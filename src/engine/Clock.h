@@ -20,6 +20,21 @@ class Clock {
 // The machine's local clock.
 Clock& SystemClock();
 
+// The machine's clock moved to a chosen moment: time runs and sleeps for
+// real, but reads as if it had started at `start`. For rehearsals and tests
+// that must happen in service hours whenever they run.
+class ShiftedClock final : public Clock {
+ public:
+  explicit ShiftedClock(LocalTime start) : offset_(start - SystemClock().Now()) {}
+  LocalTime Now() override { return SystemClock().Now() + offset_; }
+  void Sleep(std::chrono::microseconds duration) override { SystemClock().Sleep(duration); }
+  // The machine's own reading of a moment of this clock.
+  LocalTime ToMachine(LocalTime shifted) const { return shifted - offset_; }
+
+ private:
+  std::chrono::microseconds offset_;
+};
+
 struct LocalFields {
   int year;
   unsigned month, day, hour, minute, second, microsecond;

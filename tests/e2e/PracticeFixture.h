@@ -11,7 +11,6 @@
 #include "support/ChromeForTests.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
-#include "support/ShiftedClock.h"
 #include "support/TempWorkDir.h"
 
 namespace testing_support {
@@ -76,7 +75,7 @@ class PracticeFixture : public ::testing::Test {
 
   TempWorkDir work;
   // Tuesday 2024-03-05 10:00, in service hours whenever the tests run.
-  ShiftedClock clock{At(2024, 3, 5, 10, 0, 0)};
+  tavelune::ShiftedClock clock{At(2024, 3, 5, 10, 0, 0)};
   practice::Site site{E2EState()};
   LogCapture log;
 };

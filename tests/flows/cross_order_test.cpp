@@ -11,8 +11,6 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 namespace loc = tavelune::locators;
 
-std::string X(const char* xpath) { return std::string("xpath=") + xpath; }
-
 std::vector<std::string> LoginSteps() {
   return {"open",
           std::string("navigate ") + kSiteUrl + "/Login/0/login/ipan_web/hyoji/",

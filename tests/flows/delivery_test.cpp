@@ -11,8 +11,6 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 namespace loc = tavelune::locators;
 
-std::string X(const char* xpath) { return std::string("xpath=") + xpath; }
-
 struct DeliveryCase {
   const char* name;
   void (*flow)(const Param&);

@@ -25,6 +25,9 @@ inline std::string Describe(const browser::Locator& locator) {
   return "?";
 }
 
+// The journal's name of an XPath locator.
+inline std::string X(const char* xpath) { return std::string("xpath=") + xpath; }
+
 struct FakeSite {
   std::vector<std::string> journal;          // "open", "navigate URL", "type LOC TEXT", "click LOC", ...
   std::vector<tavelune::LocalTime> stepTimes;  // clock reading at each journal entry
