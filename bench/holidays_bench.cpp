@@ -38,9 +38,9 @@ void LookUpEveryDay(benchmark::State& state, int firstYear, int lastYear) {
     benchmark::DoNotOptimize(holidays);
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(dates.size()));
-  state.counters["per_call"] = benchmark::Counter(
-      double(dates.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] =
+      benchmark::Counter(double(dates.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
 }
 
 void BM_TabledYears(benchmark::State& state) { LookUpEveryDay(state, 1948, 2099); }

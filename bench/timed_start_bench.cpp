@@ -37,7 +37,11 @@ void BM_WaitUntilPastMoment(benchmark::State& state) {
   state.counters["cpu_ms_per_s_waited"] = 1000 * cpuSeconds / waitedSeconds;
 }
 
-BENCHMARK(BM_WaitUntilPastMoment)->Arg(30)->Arg(250)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitUntilPastMoment)
+    ->Arg(30)
+    ->Arg(250)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

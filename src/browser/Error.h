@@ -37,10 +37,10 @@ enum class ErrorCode {
   UnknownMethod,
   UnsupportedOperation,
   // Our own
-  ConnectionLost,      // no answer: the outcome of the command is unknown
-  ProtocolError,       // an answer that is not W3C WebDriver
-  SessionClosed,       // the session was closed before the call
-  StartFailed,         // ChromeDriver or Chrome could not be started
+  ConnectionLost,  // no answer: the outcome of the command is unknown
+  ProtocolError,   // an answer that is not W3C WebDriver
+  SessionClosed,   // the session was closed before the call
+  StartFailed,     // ChromeDriver or Chrome could not be started
   DriverVersionMismatch,
 };
 

@@ -9,8 +9,7 @@
 namespace tavelune {
 namespace {
 
-std::optional<std::uint64_t> DigitsValue(const QList<uint>& code, qsizetype begin,
-                                         qsizetype end) {
+std::optional<std::uint64_t> DigitsValue(const QList<uint>& code, qsizetype begin, qsizetype end) {
   if (begin >= end) return {};
   std::uint64_t value = 0;
   for (qsizetype i = begin; i < end; ++i) {

@@ -76,43 +76,43 @@ struct NationalHoliday {
 // Every national holiday with its years. A change of date ends one row and
 // starts another. Dates before the Act came into force are dropped later.
 constexpr NationalHoliday kNationalHolidays[] = {
-    {1948, kNoEnd, 1, On::Fixed, 1},             // 元日
-    {1948, 1999, 1, On::Fixed, 15},              // 成人の日
-    {2000, kNoEnd, 1, On::NthMonday, 2},         //   2nd Monday from 2000
-    {1967, kNoEnd, 2, On::Fixed, 11},            // 建国記念の日
-    {2020, kNoEnd, 2, On::Fixed, 23},            // 天皇誕生日
-    {1948, kNoEnd, 3, On::VernalEquinox, 0},     // 春分の日
-    {1948, kNoEnd, 4, On::Fixed, 29},            // 天皇誕生日, みどりの日 (1989), 昭和の日 (2007)
-    {1948, kNoEnd, 5, On::Fixed, 3},             // 憲法記念日
-    {2007, kNoEnd, 5, On::Fixed, 4},             // みどりの日
-    {1948, kNoEnd, 5, On::Fixed, 5},             // こどもの日
-    {1996, 2002, 7, On::Fixed, 20},              // 海の日
-    {2003, 2019, 7, On::NthMonday, 3},           //   3rd Monday from 2003
-    {2020, 2020, 7, On::Fixed, 23},              //   moved for the Olympic Games
-    {2021, 2021, 7, On::Fixed, 22},              //   moved again after their postponement
-    {2022, kNoEnd, 7, On::NthMonday, 3},         //   the 3rd Monday again
-    {2016, 2019, 8, On::Fixed, 11},              // 山の日
-    {2020, 2020, 8, On::Fixed, 10},              //   moved
-    {2021, 2021, 8, On::Fixed, 8},               //   moved
-    {2022, kNoEnd, 8, On::Fixed, 11},            //   11 August again
-    {1966, 2002, 9, On::Fixed, 15},              // 敬老の日
-    {2003, kNoEnd, 9, On::NthMonday, 3},         //   3rd Monday from 2003
-    {1948, kNoEnd, 9, On::AutumnalEquinox, 0},   // 秋分の日
-    {1966, 1999, 10, On::Fixed, 10},             // 体育の日
-    {2000, 2019, 10, On::NthMonday, 2},          //   2nd Monday from 2000
-    {2020, 2020, 7, On::Fixed, 24},              // スポーツの日 (renamed), moved
-    {2021, 2021, 7, On::Fixed, 23},              //   moved
-    {2022, kNoEnd, 10, On::NthMonday, 2},        //   the 2nd Monday again
-    {1948, kNoEnd, 11, On::Fixed, 3},            // 文化の日
-    {1948, kNoEnd, 11, On::Fixed, 23},           // 勤労感謝の日
-    {1989, 2018, 12, On::Fixed, 23},             // 天皇誕生日
+    {1948, kNoEnd, 1, On::Fixed, 1},          // 元日
+    {1948, 1999, 1, On::Fixed, 15},           // 成人の日
+    {2000, kNoEnd, 1, On::NthMonday, 2},      //   2nd Monday from 2000
+    {1967, kNoEnd, 2, On::Fixed, 11},         // 建国記念の日
+    {2020, kNoEnd, 2, On::Fixed, 23},         // 天皇誕生日
+    {1948, kNoEnd, 3, On::VernalEquinox, 0},  // 春分の日
+    {1948, kNoEnd, 4, On::Fixed, 29},  // 天皇誕生日, みどりの日 (1989), 昭和の日 (2007)
+    {1948, kNoEnd, 5, On::Fixed, 3},            // 憲法記念日
+    {2007, kNoEnd, 5, On::Fixed, 4},            // みどりの日
+    {1948, kNoEnd, 5, On::Fixed, 5},            // こどもの日
+    {1996, 2002, 7, On::Fixed, 20},             // 海の日
+    {2003, 2019, 7, On::NthMonday, 3},          //   3rd Monday from 2003
+    {2020, 2020, 7, On::Fixed, 23},             //   moved for the Olympic Games
+    {2021, 2021, 7, On::Fixed, 22},             //   moved again after their postponement
+    {2022, kNoEnd, 7, On::NthMonday, 3},        //   the 3rd Monday again
+    {2016, 2019, 8, On::Fixed, 11},             // 山の日
+    {2020, 2020, 8, On::Fixed, 10},             //   moved
+    {2021, 2021, 8, On::Fixed, 8},              //   moved
+    {2022, kNoEnd, 8, On::Fixed, 11},           //   11 August again
+    {1966, 2002, 9, On::Fixed, 15},             // 敬老の日
+    {2003, kNoEnd, 9, On::NthMonday, 3},        //   3rd Monday from 2003
+    {1948, kNoEnd, 9, On::AutumnalEquinox, 0},  // 秋分の日
+    {1966, 1999, 10, On::Fixed, 10},            // 体育の日
+    {2000, 2019, 10, On::NthMonday, 2},         //   2nd Monday from 2000
+    {2020, 2020, 7, On::Fixed, 24},             // スポーツの日 (renamed), moved
+    {2021, 2021, 7, On::Fixed, 23},             //   moved
+    {2022, kNoEnd, 10, On::NthMonday, 2},       //   the 2nd Monday again
+    {1948, kNoEnd, 11, On::Fixed, 3},           // 文化の日
+    {1948, kNoEnd, 11, On::Fixed, 23},          // 勤労感謝の日
+    {1989, 2018, 12, On::Fixed, 23},            // 天皇誕生日
     // One-off days of special acts, each treated as a national holiday.
-    {1959, 1959, 4, On::Fixed, 10},              // 皇太子明仁親王の結婚の儀
-    {1989, 1989, 2, On::Fixed, 24},              // 昭和天皇の大喪の礼
-    {1990, 1990, 11, On::Fixed, 12},             // 即位礼正殿の儀
-    {1993, 1993, 6, On::Fixed, 9},               // 皇太子徳仁親王の結婚の儀
-    {2019, 2019, 5, On::Fixed, 1},               // 天皇の即位の日
-    {2019, 2019, 10, On::Fixed, 22},             // 即位礼正殿の儀の行われる日
+    {1959, 1959, 4, On::Fixed, 10},   // 皇太子明仁親王の結婚の儀
+    {1989, 1989, 2, On::Fixed, 24},   // 昭和天皇の大喪の礼
+    {1990, 1990, 11, On::Fixed, 12},  // 即位礼正殿の儀
+    {1993, 1993, 6, On::Fixed, 9},    // 皇太子徳仁親王の結婚の儀
+    {2019, 2019, 5, On::Fixed, 1},    // 天皇の即位の日
+    {2019, 2019, 10, On::Fixed, 22},  // 即位礼正殿の儀の行われる日
 };
 
 // The holiday's day of its month in `year`; nothing when an equinox estimate

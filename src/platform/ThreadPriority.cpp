@@ -2,8 +2,8 @@
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <timeapi.h>
+#include <windows.h>
 #else
 #include <pthread.h>
 #include <sched.h>

@@ -6,8 +6,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
-#include <ctime>
 #include <cerrno>
+#include <ctime>
 #endif
 
 namespace tavelune::platform {

@@ -42,7 +42,8 @@ TlsIdentity MakeSelfSignedIdentity() {
   Check(RAND_bytes(serial_bytes, sizeof serial_bytes) == 1, "serial");
   serial_bytes[0] &= 0x7f;  // a positive serial number
   BIGNUM* serial = BN_bin2bn(serial_bytes, sizeof serial_bytes, nullptr);
-  Check(serial != nullptr && BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(cert)) != nullptr, "serial");
+  Check(serial != nullptr && BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(cert)) != nullptr,
+        "serial");
   BN_free(serial);
 
   // Valid from a day back, so that a machine clock slightly behind still accepts it.
@@ -51,11 +52,12 @@ TlsIdentity MakeSelfSignedIdentity() {
 
   X509_NAME* name = X509_get_subject_name(cert);
   Check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0) == 1,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                                   0) == 1,
         "name");
   Check(X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("Tavelune practice site"), -1,
-                                   -1, 0) == 1,
+                                   reinterpret_cast<const unsigned char*>("Tavelune practice site"),
+                                   -1, -1, 0) == 1,
         "name");
   Check(X509_set_issuer_name(cert, name) == 1, "issuer");
   Check(X509_set_pubkey(cert, identity.key.get()) == 1, "public key");

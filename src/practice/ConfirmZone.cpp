@@ -12,7 +12,8 @@ std::string ConfirmZone(const ElementFilter& filter, std::string_view title,
     form += "<input type=\"password\" name=\"" + std::string(field::kTradingPassword) +
             "\" autocomplete=\"off\">";
   form += "</div><div>";
-  if (filter.Shows("orderSubmit")) form += "<input type=\"submit\" id=\"orderSubmit\" value=\"注文発注\">";
+  if (filter.Shows("orderSubmit"))
+    form += "<input type=\"submit\" id=\"orderSubmit\" value=\"注文発注\">";
   form += "</div></form>";
 
   std::string password = "<table><tbody>";
@@ -21,8 +22,11 @@ std::string ConfirmZone(const ElementFilter& filter, std::string_view title,
   password += "<tr><td></td></tr>";
   password += "<tr><td><div><div>発注</div><div><table><tbody>";
   password += "<tr><td>取引パスワード</td></tr>";
-  password += "<tr><td><div>注文内容に誤りがないことをご確認ください。</div><div></div><div><table><tbody><tr><td>";
-  password += "<table><tbody><tr><td>" + form + "</td></tr><tr><td><a href=\"/Top/\">取り消す</a></td></tr></tbody></table>";
+  password +=
+      "<tr><td><div>注文内容に誤りがないことをご確認ください。</div><div></"
+      "div><div><table><tbody><tr><td>";
+  password += "<table><tbody><tr><td>" + form +
+              "</td></tr><tr><td><a href=\"/Top/\">取り消す</a></td></tr></tbody></table>";
   password += "</td></tr></tbody></table></div></td></tr>";
   password += "</tbody></table></div></div></td></tr>";
   password += "</tbody></table>";

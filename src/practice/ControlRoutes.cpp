@@ -22,7 +22,8 @@ void Replace(const Request& req, Response& res, const std::function<void(const j
   try {
     body = json::parse(req.body);
   } catch (const json::parse_error& error) {
-    return Answer(res, {{"error", "body is not valid JSON (byte " + std::to_string(error.byte) + ")"}}, 400);
+    return Answer(
+        res, {{"error", "body is not valid JSON (byte " + std::to_string(error.byte) + ")"}}, 400);
   }
   try {
     replace(body);
@@ -35,10 +36,14 @@ void Replace(const Request& req, Response& res, const std::function<void(const j
 }  // namespace
 
 void AddControlRoutes(httplib::Server& server, SiteCore& core) {
-  server.Get("/__practice/ledger", [&core](const Request&, Response& res) { Answer(res, core.LedgerJson()); });
-  server.Get("/__practice/requests", [&core](const Request&, Response& res) { Answer(res, core.RequestsJson()); });
-  server.Get("/__practice/state", [&core](const Request&, Response& res) { Answer(res, core.StateJson()); });
-  server.Get("/__practice/faults", [&core](const Request&, Response& res) { Answer(res, core.FaultsJson()); });
+  server.Get("/__practice/ledger",
+             [&core](const Request&, Response& res) { Answer(res, core.LedgerJson()); });
+  server.Get("/__practice/requests",
+             [&core](const Request&, Response& res) { Answer(res, core.RequestsJson()); });
+  server.Get("/__practice/state",
+             [&core](const Request&, Response& res) { Answer(res, core.StateJson()); });
+  server.Get("/__practice/faults",
+             [&core](const Request&, Response& res) { Answer(res, core.FaultsJson()); });
   server.Post("/__practice/state", [&core](const Request& req, Response& res) {
     Replace(req, res, [&core](const json& body) { core.ReplaceState(body); });
   });

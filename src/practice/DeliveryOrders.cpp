@@ -12,7 +12,8 @@ OrderResult PlaceDelivery(SiteState& state, Account& account, const DeliveryForm
   const auto quantity = ParseQuantity(form.quantity);
   if (!quantity) return Refused("数量を正しく入力してください。");
   if (*quantity > position->quantity) return Refused("数量が建玉の数量を超えています。");
-  if (trading_password != account.trading_password) return Refused("取引パスワードが正しくありません。");
+  if (trading_password != account.trading_password)
+    return Refused("取引パスワードが正しくありません。");
 
   LedgerEntry entry;
   entry.time = now;

@@ -29,7 +29,8 @@ Fault ReadFault(const std::string& path, const json& entry) {
   Fault fault;
   for (const auto& [key, value] : entry.items()) {
     if (key == "delay_ms") {
-      if (!value.is_number_integer() || value.get<long long>() < 0) Invalid(path, "delay_ms: expected milliseconds");
+      if (!value.is_number_integer() || value.get<long long>() < 0)
+        Invalid(path, "delay_ms: expected milliseconds");
       fault.delay = std::chrono::milliseconds{value.get<long long>()};
     } else if (key == "status") {
       if (!value.is_number_integer() || value.get<int>() < 400 || value.get<int>() > 599)
@@ -60,7 +61,8 @@ void FaultTable::Replace(const json& faults) {
     Rule rule{path, ReadFault(path, entry), std::nullopt, entry};
     if (entry.contains("times")) {
       const json& times = entry.at("times");
-      if (!times.is_number_integer() || times.get<int>() < 1) Invalid(path, "times: expected a positive count");
+      if (!times.is_number_integer() || times.get<int>() < 1)
+        Invalid(path, "times: expected a positive count");
       rule.remaining = times.get<int>();
     }
     rules.push_back(std::move(rule));

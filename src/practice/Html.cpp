@@ -10,9 +10,11 @@ namespace {
 
 std::string Base64(std::string_view data) {
   std::vector<unsigned char> encoded(4 * ((data.size() + 2) / 3) + 1);
-  const int length = EVP_EncodeBlock(encoded.data(), reinterpret_cast<const unsigned char*>(data.data()),
-                                     static_cast<int>(data.size()));
-  return std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<std::size_t>(length));
+  const int length =
+      EVP_EncodeBlock(encoded.data(), reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<int>(data.size()));
+  return std::string(reinterpret_cast<const char*>(encoded.data()),
+                     static_cast<std::size_t>(length));
 }
 
 // Inline images keep the pages free of extra requests in the request log.
@@ -45,12 +47,23 @@ std::string Escape(std::string_view text) {
   escaped.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -79,7 +92,8 @@ std::string ImageLink(const ElementFilter& filter, std::string_view key, std::st
 }
 
 std::string Hidden(std::string_view name, std::string_view value) {
-  return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + Escape(value) + "\">";
+  return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + Escape(value) +
+         "\">";
 }
 
 std::string ErrorText(std::string_view error) {
@@ -87,7 +101,9 @@ std::string ErrorText(std::string_view error) {
   return "<p class=\"error\">" + Escape(error) + "</p>";
 }
 
-std::string SectionTitle(std::string_view text) { return "<div><h2>" + Escape(text) + "</h2></div>"; }
+std::string SectionTitle(std::string_view text) {
+  return "<div><h2>" + Escape(text) + "</h2></div>";
+}
 
 std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::string>> rows) {
   std::string table = "<table><tbody>";
@@ -99,9 +115,9 @@ std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::
 // The empty icon keeps browsers from asking for /favicon.ico, which would
 // clutter the request log.
 std::string PlainDocument(std::string_view title, std::string_view body) {
-  return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>" + Escape(title) +
-         "</title><link rel=\"icon\" href=\"data:,\"><style>" + std::string(kStyle) + "</style></head>\n<body>" + std::string(body) +
-         "</body></html>\n";
+  return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>" +
+         Escape(title) + "</title><link rel=\"icon\" href=\"data:,\"><style>" +
+         std::string(kStyle) + "</style></head>\n<body>" + std::string(body) + "</body></html>\n";
 }
 
 std::string LoggedInDocument(const ElementFilter& filter, std::string_view title,
@@ -113,7 +129,8 @@ std::string LoggedInDocument(const ElementFilter& filter, std::string_view title
   body += "<td>銘柄検索</td><td>コード</td><td>";
   if (filter.Shows("searchWord")) body += "<input type=\"text\" name=\"searchWord\" size=\"8\">";
   body += "</td><td>";
-  if (filter.Shows("searchButton")) body += "<input type=\"submit\" id=\"searchButton\" value=\"検索\">";
+  if (filter.Shows("searchButton"))
+    body += "<input type=\"submit\" id=\"searchButton\" value=\"検索\">";
   body += "</td></tr></tbody></table></form></td>";
   body += "<td><a href=\"/Top/\">トップ</a></td>";
   body += "</tr></tbody></table></div>\n";

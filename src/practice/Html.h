@@ -19,7 +19,9 @@ class ElementFilter {
  public:
   ElementFilter() = default;
   explicit ElementFilter(std::set<std::string> omitted) : omitted_(std::move(omitted)) {}
-  bool Shows(std::string_view key) const { return omitted_.find(std::string(key)) == omitted_.end(); }
+  bool Shows(std::string_view key) const {
+    return omitted_.find(std::string(key)) == omitted_.end();
+  }
 
  private:
   std::set<std::string> omitted_;

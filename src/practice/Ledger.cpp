@@ -4,10 +4,14 @@ namespace practice {
 
 const char* OrderKindName(OrderKind kind) {
   switch (kind) {
-    case OrderKind::Sell: return "sell";
-    case OrderKind::Buy: return "buy";
-    case OrderKind::Genbiki: return "genbiki";
-    case OrderKind::Genwatashi: return "genwatashi";
+    case OrderKind::Sell:
+      return "sell";
+    case OrderKind::Buy:
+      return "buy";
+    case OrderKind::Genbiki:
+      return "genbiki";
+    case OrderKind::Genwatashi:
+      return "genwatashi";
   }
   return "";
 }

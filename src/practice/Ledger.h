@@ -18,9 +18,9 @@ struct LedgerEntry {
   OrderKind kind;
   std::string stock;
   long long quantity;
-  std::string condition;       // "none", "open" or "close"
-  std::string validity;        // "today" or "this_week"
-  std::string account;         // "default" or "general"
+  std::string condition;  // "none", "open" or "close"
+  std::string validity;   // "today" or "this_week"
+  std::string account;    // "default" or "general"
   std::string order_no;
   std::string margin_type;     // margin orders: "general" or "standard"
   std::string repayment_term;  // buys: "6months", "indefinite" or "day"

@@ -91,7 +91,8 @@ std::optional<TimePoint> ParseLocalTime(const std::string& text) {
     seconds = std::mktime(&fields);
   }
   // mktime moves 31 April to 1 May; such a date does not exist.
-  if (seconds == static_cast<std::time_t>(-1) || fields.tm_mday != day || fields.tm_mon != month - 1)
+  if (seconds == static_cast<std::time_t>(-1) || fields.tm_mday != day ||
+      fields.tm_mon != month - 1)
     return std::nullopt;
   return std::chrono::system_clock::from_time_t(seconds) + microseconds{micros};
 }

@@ -32,13 +32,16 @@ OrderResult PlaceMarginOrder(SiteState& state, Account& account, const MarginOrd
   if (form.price_kind.empty()) return Refused("価格（成行・執行条件）を選択してください。");
   const std::string condition = ConditionOf(form.price_kind);
   if (condition.empty()) return Refused("指値注文はこの練習サイトでは取り扱っていません。");
-  if (form.validity != "today" && form.validity != "this_week") return Refused("期間を選択してください。");
-  if (form.account != "default" && form.account != "general") return Refused("口座区分を選択してください。");
+  if (form.validity != "today" && form.validity != "this_week")
+    return Refused("期間を選択してください。");
+  if (form.account != "default" && form.account != "general")
+    return Refused("口座区分を選択してください。");
   const std::string margin_type = MarginTypeOf(form);
   if (margin_type.empty())
     return Refused(form.side == MarginSide::Sell ? "信用取引区分を選択してください。"
                                                  : "弁済期限を選択してください。");
-  if (trading_password != account.trading_password) return Refused("取引パスワードが正しくありません。");
+  if (trading_password != account.trading_password)
+    return Refused("取引パスワードが正しくありません。");
 
   const bool general_sell = form.side == MarginSide::Sell && margin_type == "general";
   if (general_sell) {

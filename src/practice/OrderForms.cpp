@@ -34,8 +34,10 @@ FormFields MarginOrderForm::Fields() const {
 
 PositionSide DeliveredSide(DeliveryKind kind) {
   switch (kind) {
-    case DeliveryKind::Genbiki: return PositionSide::MarginBuy;
-    case DeliveryKind::Genwatashi: return PositionSide::MarginShort;
+    case DeliveryKind::Genbiki:
+      return PositionSide::MarginBuy;
+    case DeliveryKind::Genwatashi:
+      return PositionSide::MarginShort;
   }
   return PositionSide::MarginBuy;
 }

@@ -34,7 +34,7 @@ struct MarginOrderForm {
   MarginSide side;
   std::string stock;
   std::string quantity;
-  std::string price_kind;      // "market", "open", "close"; limit kinds are refused
+  std::string price_kind;  // "market", "open", "close"; limit kinds are refused
   std::string validity;
   std::string account;
   std::string margin_type;     // sell only

@@ -88,85 +88,99 @@ DeliveryKind KindFromPath(const std::string& text) {
 }
 
 void AddLoginRoutes(httplib::Server& server, SiteCore& core) {
-  const auto login_page = WithFaults(core, [](const Request&, Response& res, const ElementFilter& filter) {
-    res.set_content(LoginPage(filter), kHtml);
-  });
+  const auto login_page =
+      WithFaults(core, [](const Request&, Response& res, const ElementFilter& filter) {
+        res.set_content(LoginPage(filter), kHtml);
+      });
   server.Get(path::kLoginPage, login_page);
   server.Get("/", login_page);
 
-  server.Post(path::kLoginSubmit, WithFaults(core, [&core](const Request& req, Response& res,
-                                                           const ElementFilter& filter) {
-    const std::string branch = req.get_param_value("koza1");
-    const std::string number = req.get_param_value("koza2");
-    std::lock_guard lock(core.mutex);
-    const Account* account = core.state.FindAccount(branch, number);
-    if (!account || account->login_password != req.get_param_value("passwd")) {
-      res.set_content(LoginPage(filter, "支店コード・口座番号・ログインパスワードのいずれかが正しくありません。"), kHtml);
-      return;
-    }
-    res.set_header("Set-Cookie", SessionCookie(core.sessions.Open({branch, number})));
-    res.set_redirect(path::kTop, 303);
-  }));
+  server.Post(
+      path::kLoginSubmit,
+      WithFaults(core, [&core](const Request& req, Response& res, const ElementFilter& filter) {
+        const std::string branch = req.get_param_value("koza1");
+        const std::string number = req.get_param_value("koza2");
+        std::lock_guard lock(core.mutex);
+        const Account* account = core.state.FindAccount(branch, number);
+        if (!account || account->login_password != req.get_param_value("passwd")) {
+          res.set_content(
+              LoginPage(filter,
+                        "支店コード・口座番号・ログインパスワードのいずれかが正しくありません。"),
+              kHtml);
+          return;
+        }
+        res.set_header("Set-Cookie", SessionCookie(core.sessions.Open({branch, number})));
+        res.set_redirect(path::kTop, 303);
+      }));
 }
 
 void AddLookupRoutes(httplib::Server& server, SiteCore& core) {
   server.Get(path::kTop, LoggedIn(core, [](const Request&, Account&, const ElementFilter& filter) {
-    return TopPage(filter);
-  }));
-  server.Get(path::kSearch, LoggedIn(core, [&core](const Request& req, Account&, const ElementFilter& filter) {
-    const std::string word = Trimmed(req.get_param_value("searchWord"));
-    return SearchResultPage(filter, word, core.state.FindStock(word));
-  }));
+               return TopPage(filter);
+             }));
+  server.Get(path::kSearch,
+             LoggedIn(core, [&core](const Request& req, Account&, const ElementFilter& filter) {
+               const std::string word = Trimmed(req.get_param_value("searchWord"));
+               return SearchResultPage(filter, word, core.state.FindStock(word));
+             }));
   server.Get(R"(/Stock/([^/]+)/)", LoggedIn(core, [&core](const Request& req, Account& account,
                                                           const ElementFilter& filter) {
-    const Stock* stock = core.state.FindStock(req.matches[1]);
-    return stock ? StockPage(filter, *stock, account) : NotFoundPage(filter, "銘柄が見つかりません。");
-  }));
+               const Stock* stock = core.state.FindStock(req.matches[1]);
+               return stock ? StockPage(filter, *stock, account)
+                            : NotFoundPage(filter, "銘柄が見つかりません。");
+             }));
 }
 
 void AddMarginOrderRoutes(httplib::Server& server, SiteCore& core, MarginSide side) {
-  server.Get(path::MarginEntry(side), LoggedIn(core, [side](const Request&, Account&, const ElementFilter& filter) {
-    return MarginEntryPage(filter, side);
-  }));
-  server.Post(path::MarginConfirm(side), LoggedIn(core, [side](const Request& req, Account&,
-                                                               const ElementFilter& filter) {
-    return MarginConfirmPage(filter, MarginOrderForm::Read(side, Fields(req)));
-  }));
-  server.Post(path::MarginSubmit(side), LoggedIn(core, [&core, side](const Request& req, Account& account,
-                                                                     const ElementFilter& filter) {
-    const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
-    const OrderResult result = PlaceMarginOrder(core.state, account, form,
-                                                req.get_param_value(field::kTradingPassword), core.Now(),
-                                                NumbersOf(core));
-    return Booked(core, filter, result,
-                  [&](std::string_view refusal) { return MarginConfirmPage(filter, form, refusal); });
-  }));
+  server.Get(path::MarginEntry(side),
+             LoggedIn(core, [side](const Request&, Account&, const ElementFilter& filter) {
+               return MarginEntryPage(filter, side);
+             }));
+  server.Post(path::MarginConfirm(side),
+              LoggedIn(core, [side](const Request& req, Account&, const ElementFilter& filter) {
+                return MarginConfirmPage(filter, MarginOrderForm::Read(side, Fields(req)));
+              }));
+  server.Post(
+      path::MarginSubmit(side), LoggedIn(core, [&core, side](const Request& req, Account& account,
+                                                             const ElementFilter& filter) {
+        const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
+        const OrderResult result = PlaceMarginOrder(core.state, account, form,
+                                                    req.get_param_value(field::kTradingPassword),
+                                                    core.Now(), NumbersOf(core));
+        return Booked(core, filter, result, [&](std::string_view refusal) {
+          return MarginConfirmPage(filter, form, refusal);
+        });
+      }));
 }
 
 void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
   constexpr const char* kDelivery = R"(/Delivery/(genbiki|genwatashi)/([^/]+)/)";
-  server.Get(kDelivery, LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
-    const DeliveryKind kind = KindFromPath(req.matches[1]);
-    const Stock* stock = core.state.FindStock(req.matches[2]);
-    if (!stock) return NotFoundPage(filter, "銘柄が見つかりません。");
-    return DeliveryEntryPage(filter, kind, *stock, account.FindPosition(stock->code, DeliveredSide(kind)));
-  }));
+  server.Get(kDelivery, LoggedIn(core, [&core](const Request& req, Account& account,
+                                               const ElementFilter& filter) {
+               const DeliveryKind kind = KindFromPath(req.matches[1]);
+               const Stock* stock = core.state.FindStock(req.matches[2]);
+               if (!stock) return NotFoundPage(filter, "銘柄が見つかりません。");
+               return DeliveryEntryPage(filter, kind, *stock,
+                                        account.FindPosition(stock->code, DeliveredSide(kind)));
+             }));
   server.Post(std::string(kDelivery) + "confirm/",
               LoggedIn(core, [](const Request& req, Account&, const ElementFilter& filter) {
                 const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
                                         req.get_param_value(field::kQuantity)};
                 return DeliveryConfirmPage(filter, form);
               }));
-  server.Post(std::string(kDelivery) + "submit/",
-              LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
-                const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
-                                        req.get_param_value(field::kQuantity)};
-                const OrderResult result = PlaceDelivery(core.state, account, form,
-                                                         req.get_param_value(field::kTradingPassword), core.Now(),
-                                                         NumbersOf(core));
-                return Booked(core, filter, result,
-                              [&](std::string_view refusal) { return DeliveryConfirmPage(filter, form, refusal); });
-              }));
+  server.Post(
+      std::string(kDelivery) + "submit/",
+      LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
+        const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
+                                req.get_param_value(field::kQuantity)};
+        const OrderResult result =
+            PlaceDelivery(core.state, account, form, req.get_param_value(field::kTradingPassword),
+                          core.Now(), NumbersOf(core));
+        return Booked(core, filter, result, [&](std::string_view refusal) {
+          return DeliveryConfirmPage(filter, form, refusal);
+        });
+      }));
 }
 
 }  // namespace
@@ -174,9 +188,10 @@ void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
 void AddPageRoutes(httplib::Server& server, SiteCore& core) {
   AddLoginRoutes(server, core);
   AddLookupRoutes(server, core);
-  server.Get(path::kOrderMenu, LoggedIn(core, [](const Request&, Account&, const ElementFilter& filter) {
-    return OrderMenuPage(filter);
-  }));
+  server.Get(path::kOrderMenu,
+             LoggedIn(core, [](const Request&, Account&, const ElementFilter& filter) {
+               return OrderMenuPage(filter);
+             }));
   AddMarginOrderRoutes(server, core, MarginSide::Sell);
   AddMarginOrderRoutes(server, core, MarginSide::Buy);
   AddDeliveryRoutes(server, core);

@@ -15,7 +15,8 @@ std::string LoginPage(const ElementFilter& filter, std::string_view error = {});
 
 std::string TopPage(const ElementFilter& filter);
 // `found` is null when no stock has the code searched for.
-std::string SearchResultPage(const ElementFilter& filter, std::string_view word, const Stock* found);
+std::string SearchResultPage(const ElementFilter& filter, std::string_view word,
+                             const Stock* found);
 std::string StockPage(const ElementFilter& filter, const Stock& stock, const Account& account);
 
 std::string OrderMenuPage(const ElementFilter& filter);

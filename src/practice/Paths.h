@@ -22,7 +22,8 @@ inline std::string MarginConfirm(MarginSide side) { return MarginEntry(side) + "
 inline std::string MarginSubmit(MarginSide side) { return MarginEntry(side) + "submit/"; }
 
 inline std::string DeliveryEntry(DeliveryKind kind, const std::string& code) {
-  return std::string(kind == DeliveryKind::Genbiki ? "/Delivery/genbiki/" : "/Delivery/genwatashi/") +
+  return std::string(kind == DeliveryKind::Genbiki ? "/Delivery/genbiki/"
+                                                   : "/Delivery/genwatashi/") +
          code + "/";
 }
 inline std::string DeliveryConfirm(DeliveryKind kind, const std::string& code) {

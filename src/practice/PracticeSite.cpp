@@ -40,7 +40,8 @@ Site::~Site() { Stop(); }
 void Site::Start(int port) {
   if (impl_->server) throw std::runtime_error("practice site: already started");
   impl_->identity = MakeSelfSignedIdentity();
-  auto server = std::make_unique<httplib::SSLServer>(impl_->identity.certificate.get(), impl_->identity.key.get());
+  auto server = std::make_unique<httplib::SSLServer>(impl_->identity.certificate.get(),
+                                                     impl_->identity.key.get());
   if (!server->is_valid()) throw std::runtime_error("practice site: TLS set-up failed");
 
   server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
@@ -51,10 +52,11 @@ void Site::Start(int port) {
     tavelune::platform::ListenOnPortAlone(static_cast<std::uintptr_t>(socket));
   });
   // Never the exception's text: it could hold form data.
-  server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    res.status = 500;
-    res.set_content("practice site: internal error", "text/plain");
-  });
+  server->set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content("practice site: internal error", "text/plain");
+      });
   SiteCore& core = impl_->core;
   server->set_pre_routing_handler([&core](const httplib::Request& req, httplib::Response&) {
     if (req.path.rfind(path::kControlPrefix, 0) != 0) core.LogRequest(req.method, req.path);
@@ -65,7 +67,8 @@ void Site::Start(int port) {
 
   const int bound = port == 0 ? server->bind_to_any_port("127.0.0.1")
                               : (server->bind_to_port("127.0.0.1", port) ? port : -1);
-  if (bound <= 0) throw std::runtime_error("practice site: cannot listen on 127.0.0.1:" + std::to_string(port));
+  if (bound <= 0)
+    throw std::runtime_error("practice site: cannot listen on 127.0.0.1:" + std::to_string(port));
 
   httplib::SSLServer* running = server.get();
   impl_->server = std::move(server);

@@ -8,7 +8,8 @@ namespace practice {
 
 std::string Sessions::Open(const AccountKey& account) {
   unsigned char random[16];
-  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes for a session");
+  if (RAND_bytes(random, sizeof random) != 1)
+    throw std::runtime_error("no random bytes for a session");
   static constexpr char kHex[] = "0123456789abcdef";
   std::string token;
   for (const unsigned char byte : random) {
@@ -29,7 +30,8 @@ std::string SessionToken(const std::string& cookie_header) {
   const std::string prefix = std::string(kSessionCookie) + "=";
   std::size_t at = 0;
   while (at < cookie_header.size()) {
-    while (at < cookie_header.size() && (cookie_header[at] == ' ' || cookie_header[at] == ';')) ++at;
+    while (at < cookie_header.size() && (cookie_header[at] == ' ' || cookie_header[at] == ';'))
+      ++at;
     const std::size_t end = std::min(cookie_header.find(';', at), cookie_header.size());
     if (cookie_header.compare(at, prefix.size(), prefix) == 0)
       return cookie_header.substr(at + prefix.size(), end - at - prefix.size());

@@ -63,8 +63,10 @@ json InventoryToJson(const Inventory& inventory) {
 
 const char* SideName(PositionSide side) {
   switch (side) {
-    case PositionSide::MarginBuy: return "margin_buy";
-    case PositionSide::MarginShort: return "margin_short";
+    case PositionSide::MarginBuy:
+      return "margin_buy";
+    case PositionSide::MarginShort:
+      return "margin_short";
   }
   return "";
 }
@@ -115,8 +117,7 @@ void Account::ReducePosition(const std::string& stock, PositionSide side, long l
   Position* position = FindPosition(stock, side);
   if (!position) return;
   position->quantity -= quantity;
-  if (position->quantity <= 0)
-    positions.erase(positions.begin() + (position - positions.data()));
+  if (position->quantity <= 0) positions.erase(positions.begin() + (position - positions.data()));
 }
 
 std::string Inventory::Shown() const { return shares ? WithThousands(*shares) : text; }
@@ -136,7 +137,8 @@ Stock* SiteState::FindStock(const std::string& code) {
 
 void SiteState::ApplyDueChanges(TimePoint now) {
   while (!scheduled.empty() && scheduled.front().at <= now) {
-    if (Stock* stock = FindStock(scheduled.front().stock)) stock->inventory = scheduled.front().inventory;
+    if (Stock* stock = FindStock(scheduled.front().stock))
+      stock->inventory = scheduled.front().inventory;
     scheduled.erase(scheduled.begin());
   }
 }
@@ -177,7 +179,8 @@ SiteState ParseState(const json& state) {
     change.at = *at;
     change.stock = String(scheduled[i], "stock", where);
     if (!parsed.FindStock(change.stock)) Invalid(where + ".stock", "not among the stocks");
-    change.inventory = ReadInventory(Member(scheduled[i], "inventory", where), where + ".inventory");
+    change.inventory =
+        ReadInventory(Member(scheduled[i], "inventory", where), where + ".inventory");
     parsed.scheduled.push_back(std::move(change));
   }
   std::stable_sort(parsed.scheduled.begin(), parsed.scheduled.end(),
@@ -205,8 +208,9 @@ json StateToJson(const SiteState& state, bool with_secrets) {
   }
   json stocks = json::array();
   for (const Stock& stock : state.stocks)
-    stocks.push_back(
-        {{"code", stock.code}, {"name", stock.name}, {"inventory", InventoryToJson(stock.inventory)}});
+    stocks.push_back({{"code", stock.code},
+                      {"name", stock.name},
+                      {"inventory", InventoryToJson(stock.inventory)}});
   json scheduled = json::array();
   for (const ScheduledInventory& change : state.scheduled)
     scheduled.push_back({{"at", FormatLocalTime(change.at)},

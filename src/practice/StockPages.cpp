@@ -9,14 +9,16 @@ std::string AccountKindText(const std::string& kind) { return kind == "general" 
 
 // The nested table of one position on the stock page; row 4 holds the link
 // to the delivery entry, present only when the position is held.
-std::string PositionCell(const ElementFilter& filter, const Position* position, std::string_view label,
-                         std::string_view action, std::string_view key, const std::string& href) {
+std::string PositionCell(const ElementFilter& filter, const Position* position,
+                         std::string_view label, std::string_view action, std::string_view key,
+                         const std::string& href) {
   std::string cell = "<table><tbody>";
   cell += "<tr><td>" + std::string(label) + "</td><td></td></tr>";
   cell += "<tr><td>数量</td><td>" +
-          (position ? WithThousands(position->quantity) + "株" : std::string("保有なし")) + "</td></tr>";
-  cell += "<tr><td>口座</td><td>" + (position ? AccountKindText(position->account_kind) : std::string("-")) +
+          (position ? WithThousands(position->quantity) + "株" : std::string("保有なし")) +
           "</td></tr>";
+  cell += "<tr><td>口座</td><td>" +
+          (position ? AccountKindText(position->account_kind) : std::string("-")) + "</td></tr>";
   cell += "<tr><td>" + std::string(action) + "</td><td>" +
           (position ? ImageLink(filter, key, href, action) : std::string("-")) + "</td></tr>";
   cell += "</tbody></table>";
@@ -32,18 +34,21 @@ std::string Row(std::initializer_list<std::string> cells) {
 }  // namespace
 
 std::string TopPage(const ElementFilter& filter) {
-  const std::string zone = SectionTitle("トップページ") +
-                           "<div><p>練習口座にログインしています。上の銘柄検索から銘柄を開けます。</p></div>";
+  const std::string zone =
+      SectionTitle("トップページ") +
+      "<div><p>練習口座にログインしています。上の銘柄検索から銘柄を開けます。</p></div>";
   return LoggedInDocument(filter, "トップページ", zone);
 }
 
-std::string SearchResultPage(const ElementFilter& filter, std::string_view word, const Stock* found) {
+std::string SearchResultPage(const ElementFilter& filter, std::string_view word,
+                             const Stock* found) {
   std::string list = "<table><tbody>";
   list += "<tr><td>銘柄一覧</td></tr>";
   list += "<tr><td>コード / 銘柄名 / 詳細</td></tr>";
   if (found) {
-    list += "<tr><td><div><table><tbody><tr><td>" + Escape(found->code) + "</td><td>" + Escape(found->name) +
-            "</td><td>" + ImageLink(filter, "stockLink", path::Stock(found->code), "詳細") +
+    list += "<tr><td><div><table><tbody><tr><td>" + Escape(found->code) + "</td><td>" +
+            Escape(found->name) + "</td><td>" +
+            ImageLink(filter, "stockLink", path::Stock(found->code), "詳細") +
             "</td></tr></tbody></table></div></td></tr>";
   } else {
     list += "<tr><td>該当する銘柄はありません。</td></tr>";
@@ -61,8 +66,9 @@ std::string SearchResultPage(const ElementFilter& filter, std::string_view word,
 std::string StockPage(const ElementFilter& filter, const Stock& stock, const Account& account) {
   std::string inventory = "<table><tbody><tr><td>一般信用 売建</td></tr><tr><td>";
   if (filter.Shows("sellableQuantity"))
-    inventory += "<span id=\"sellableQuantity\">一般信用売建可能数量: " + Escape(stock.inventory.Shown()) +
-                 "株</span>";
+    inventory +=
+        "<span id=\"sellableQuantity\">一般信用売建可能数量: " + Escape(stock.inventory.Shown()) +
+        "株</span>";
   inventory += "</td></tr></tbody></table>";
 
   const Position* short_position = account.FindPosition(stock.code, PositionSide::MarginShort);
@@ -94,7 +100,8 @@ std::string StockPage(const ElementFilter& filter, const Stock& stock, const Acc
 }
 
 std::string NotFoundPage(const ElementFilter& filter, std::string_view what) {
-  return LoggedInDocument(filter, "エラー", SectionTitle("エラー") + "<div>" + ErrorText(what) + "</div>");
+  return LoggedInDocument(filter, "エラー",
+                          SectionTitle("エラー") + "<div>" + ErrorText(what) + "</div>");
 }
 
 }  // namespace practice

@@ -58,7 +58,8 @@ std::optional<nlohmann::json> ReadStateFile(const std::string& file) {
   try {
     return nlohmann::json::parse(in);
   } catch (const nlohmann::json::parse_error& error) {
-    std::cerr << "tavelune-practice-site: the state file is not valid JSON (byte " << error.byte << ")\n";
+    std::cerr << "tavelune-practice-site: the state file is not valid JSON (byte " << error.byte
+              << ")\n";
     return std::nullopt;
   }
 }

@@ -165,9 +165,8 @@ TEST(ChromiumClickToNewPage, ClickThatLeavesThePageInPlaceFailsAfterThePageLoadT
   auto session = ChromeSession::Open(settings);
   session->Navigate(pages.Url("/stays"));
   ErrorCode code = ErrorCode::UnknownError;
-  const auto took = TimeOf([&] {
-    code = CodeOf([&] { session->ClickToNewPage(ByXPath("//button[@id='stay']")); });
-  });
+  const auto took = TimeOf(
+      [&] { code = CodeOf([&] { session->ClickToNewPage(ByXPath("//button[@id='stay']")); }); });
   EXPECT_EQ(code, ErrorCode::Timeout);
   EXPECT_GE(took, std::chrono::milliseconds(1500));
   EXPECT_LT(took, std::chrono::milliseconds(8000));

@@ -51,20 +51,20 @@ class PracticeFixture : public ::testing::Test {
   // smbc_info.json for the first account of a practice state.
   void WriteAccountFile(const nlohmann::json& state, const std::string& tradingPassword = "") {
     const auto& account = state.at("accounts").at(0);
-    nlohmann::json file{{"Shiten_No", account.at("branch")},
-                        {"Kouza_no", account.at("account")},
-                        {"PassWard", account.at("login_password")},
-                        {"Tori_PassWard", tradingPassword.empty()
-                                              ? account.at("trading_password")
-                                              : nlohmann::json(tradingPassword)}};
+    nlohmann::json file{
+        {"Shiten_No", account.at("branch")},
+        {"Kouza_no", account.at("account")},
+        {"PassWard", account.at("login_password")},
+        {"Tori_PassWard", tradingPassword.empty() ? account.at("trading_password")
+                                                  : nlohmann::json(tradingPassword)}};
     work.Write("smbc_info.json", file.dump());
   }
 
   static Param OrderParam(const std::string& code, const std::string& count) {
-    return Param{{"-I_STOCKCODE-", code},  {"-I_STOCKNUM-", count}, {"-C_PERIOD-", "当日中"},
+    return Param{{"-I_STOCKCODE-", code}, {"-I_STOCKNUM-", count}, {"-C_PERIOD-", "当日中"},
                  {"-C_EXECOND-", "なし"}, {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
-                 {"-C_OPT1-", false},      {"-C_OPT2-", false},     {"-I_STR_MONTH-", "1"},
-                 {"-I_STR_DAY-", "1"},     {"-I_STR_HOUR-", "0"},   {"-I_STR_MIN-", "0"},
+                 {"-C_OPT1-", false},     {"-C_OPT2-", false},     {"-I_STR_MONTH-", "1"},
+                 {"-I_STR_DAY-", "1"},    {"-I_STR_HOUR-", "0"},   {"-I_STR_MIN-", "0"},
                  {"-I_STR_SEC-", "0"}};
   }
 

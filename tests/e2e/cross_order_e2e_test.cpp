@@ -68,9 +68,10 @@ TEST_F(CrossOrderE2E, TooLittleInventoryPlacesNothing) {
 TEST_F(CrossOrderE2E, WrongTradingPasswordOrdersNothingAndSaysSoForBothLegs) {
   WriteAccountFile(E2EState(), "not-the-trading-password");
   Smbc_ExeJob(OrderParam("7203", "100"));
-  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
-                                          "証券コード:7203, 在庫:1200株", "NG:一般信用売りの処理に失敗",
-                                          "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                          "証券コード:7203, 在庫:1200株", "NG:一般信用売りの処理に失敗",
+                          "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(Orders(), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
 }
@@ -80,7 +81,8 @@ TEST_F(CrossOrderE2E, WrongLoginCredentialsAreReportedAsAFailedLogin) {
   state["accounts"][0]["login_password"] = "another-password";
   WriteAccountFile(state);
   Smbc_ExeJob(OrderParam("7203", "100"));
-  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "NG:SMBC日興証券へログイン失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "NG:SMBC日興証券へログイン失敗"));
   EXPECT_THAT(Orders(), IsEmpty());
 }
 
@@ -120,8 +122,8 @@ TEST_P(DeliveryE2E, TakesTheWholePosition) {
 TEST_P(DeliveryE2E, FailsCleanlyWithoutThePosition) {
   const auto& c = GetParam();
   c.job(OrderParam("6758", "100"));
-  EXPECT_THAT(log.Messages(),
-              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功", c.missingPosition));
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                                          c.missingPosition));
   EXPECT_THAT(Orders(), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
 }

@@ -24,8 +24,8 @@ TEST(WriteLog, StampsMonthDayYearAndTimeFromTheEngineClock) {
   clock.Set(At(2009, 12, 31, 23, 5, 9));
   Smbc_WriteLog("x");
   tavelune::SetEngineClock(nullptr);
-  EXPECT_THAT(log.Lines(),
-              ElementsAre("03/07/24 08:59:00, 開始時間の1分前になりました", "12/31/09 23:05:09, x"));
+  EXPECT_THAT(log.Lines(), ElementsAre("03/07/24 08:59:00, 開始時間の1分前になりました",
+                                       "12/31/09 23:05:09, x"));
 }
 
 TEST(WriteLog, FormatIgnoresTheUsersLocale) {
@@ -48,7 +48,8 @@ TEST(LogSink, LinesFromTwoThreadsStayWholeAndInTheirOrder) {
   LogCapture log;
   constexpr int kLines = 2000;
   auto writer = [](const std::string& tag) {
-    for (int i = 0; i < kLines; ++i) tavelune::LogLine(tag + std::to_string(i) + std::string(40, '.'));
+    for (int i = 0; i < kLines; ++i)
+      tavelune::LogLine(tag + std::to_string(i) + std::string(40, '.'));
   };
   std::thread a(writer, "a"), b(writer, "b");
   a.join();

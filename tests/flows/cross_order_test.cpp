@@ -47,7 +47,7 @@ struct LegCase {
   const char* name;
   const char* condition;
   const char* account;
-  const char* sellPriceStep;              // the one price/condition click of the sell
+  const char* sellPriceStep;               // the one price/condition click of the sell
   std::vector<const char*> buyPriceSteps;  // the buy's clicks, market first
   bool generalAccount;
 };
@@ -64,15 +64,15 @@ TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
   std::vector<std::string> expected = LoginSteps();
   Append(expected, LookupSteps("1234"));
   Append(expected, {"click " + X(loc::kOrderMenuLink), "click link=新規売付",
-                    "type " + X(loc::kSellStockCode) + " 1234", "click " + X(loc::kSellGeneralMargin),
-                    "type name=suryo 100", "click " + X(c.sellPriceStep),
-                    "click " + X(loc::kValidityPeriod)});
+                    "type " + X(loc::kSellStockCode) + " 1234",
+                    "click " + X(loc::kSellGeneralMargin), "type name=suryo 100",
+                    "click " + X(c.sellPriceStep), "click " + X(loc::kValidityPeriod)});
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
   expected.push_back("click name=execUrl");
   Append(expected, SubmitSteps());
-  Append(expected, {"click " + X(loc::kOrderMenuLink), "click link=新規買付",
-                    "type name=meigCd 1234", "click " + X(loc::kBuyRepaymentTerm),
-                    "type name=suryo 100"});
+  Append(expected,
+         {"click " + X(loc::kOrderMenuLink), "click link=新規買付", "type name=meigCd 1234",
+          "click " + X(loc::kBuyRepaymentTerm), "type name=suryo 100"});
   for (const char* step : c.buyPriceSteps) expected.push_back("click " + X(step));
   expected.push_back("click " + X(loc::kValidityPeriod));
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
@@ -89,20 +89,38 @@ TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
   EXPECT_FALSE(Smbc_GetExceptFlag());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , CrossOrderLegs,
-    ::testing::Values(
-        LegCase{"AtTheOpenGeneralAccount", "寄付", "一般口座", loc::kConditionAtOpen,
-                {loc::kMarketOrder, loc::kConditionAtOpen}, true},
-        LegCase{"AtTheCloseSpecificAccount", "引け", "特定口座", loc::kConditionAtClose,
-                {loc::kMarketOrder, loc::kConditionAtClose}, false},
-        LegCase{"NoConditionSpecificAccount", "なし", "特定口座", loc::kMarketOrder,
-                {loc::kMarketOrder}, false},
-        LegCase{"EmptyConditionTypedAccount", "", "NISA口座", loc::kMarketOrder,
-                {loc::kMarketOrder}, false},
-        LegCase{"TypedConditionGeneralAccount", "寄付き", "一般口座", loc::kMarketOrder,
-                {loc::kMarketOrder}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, CrossOrderLegs,
+                         ::testing::Values(LegCase{"AtTheOpenGeneralAccount",
+                                                   "寄付",
+                                                   "一般口座",
+                                                   loc::kConditionAtOpen,
+                                                   {loc::kMarketOrder, loc::kConditionAtOpen},
+                                                   true},
+                                           LegCase{"AtTheCloseSpecificAccount",
+                                                   "引け",
+                                                   "特定口座",
+                                                   loc::kConditionAtClose,
+                                                   {loc::kMarketOrder, loc::kConditionAtClose},
+                                                   false},
+                                           LegCase{"NoConditionSpecificAccount",
+                                                   "なし",
+                                                   "特定口座",
+                                                   loc::kMarketOrder,
+                                                   {loc::kMarketOrder},
+                                                   false},
+                                           LegCase{"EmptyConditionTypedAccount",
+                                                   "",
+                                                   "NISA口座",
+                                                   loc::kMarketOrder,
+                                                   {loc::kMarketOrder},
+                                                   false},
+                                           LegCase{"TypedConditionGeneralAccount",
+                                                   "寄付き",
+                                                   "一般口座",
+                                                   loc::kMarketOrder,
+                                                   {loc::kMarketOrder},
+                                                   true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DecisionCase {
   const char* name;
@@ -111,7 +129,7 @@ struct DecisionCase {
   bool opt1;
   const char* inventoryLine;  // empty: none expected
   bool orders;
-  const char* extraLine;      // a line after the inventory line, or empty
+  const char* extraLine;  // a line after the inventory line, or empty
 };
 
 class OrderDecision : public CrossOrderTest, public ::testing::WithParamInterface<DecisionCase> {};
@@ -125,8 +143,10 @@ TEST_P(OrderDecision, OrdersOnlyWhenTheInventoryCoversTheCountAndOpt1IsClear) {
 
   std::vector<std::string> expected{"OK:SMBC日興証券へログイン成功", c.inventoryLine};
   if (c.orders) {
-    expected.push_back(std::string("OK:証券コード:1234を") + c.count + "株分、一般信用売りを完了しました");
-    expected.push_back(std::string("OK:証券コード:1234を") + c.count + "株分、制度信用買いが完了しました");
+    expected.push_back(std::string("OK:証券コード:1234を") + c.count +
+                       "株分、一般信用売りを完了しました");
+    expected.push_back(std::string("OK:証券コード:1234を") + c.count +
+                       "株分、制度信用買いが完了しました");
   }
   if (*c.extraLine) expected.push_back(c.extraLine);
   EXPECT_THAT(log.Messages(), ElementsAreArray(expected));
@@ -153,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"InventoryNotANumber", "一般信用売建可能数量: 取扱停止", "100", false,
                      "証券コード:1234, 在庫:取扱停止株", false,
                      "NG:在庫数または指定株数が数値ではないため注文を判断できません"},
-        DecisionCase{"CountWithSeparatorNotANumber", "一般信用売建可能数量: 5,000株", "1,000", false,
-                     "証券コード:1234, 在庫:5000株", false,
+        DecisionCase{"CountWithSeparatorNotANumber", "一般信用売建可能数量: 5,000株", "1,000",
+                     false, "証券コード:1234, 在庫:5000株", false,
                      "NG:在庫数または指定株数が数値ではないため注文を判断できません"},
         DecisionCase{"ZeroCount", "一般信用売建可能数量: 0株", "0", false,
                      "証券コード:1234, 在庫:0株", false, "NG:指定株数が0以下のため注文できません"},
@@ -168,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CrossOrderTest, UnknownStockFailsTheCheckClosesTheSessionAndOrdersNothing) {
   site.missing.insert(loc::kSearchResultLink);
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_FALSE(Smbc_GetLoginFlag());
   EXPECT_EQ(site.sessionsOpen, 0);
@@ -180,8 +201,9 @@ TEST_F(CrossOrderTest, ExceptFlagFromAnEarlierFailureLogsInAgainFirst) {
   auto param = CrossParam();
   param["-C_OPT1-"] = true;
   Run(param);
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "OK:SMBC日興証券へログイン成功",
-                                          "証券コード:1234, 在庫:500株"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "OK:SMBC日興証券へログイン成功",
+                          "証券コード:1234, 在庫:500株"));
   EXPECT_EQ(site.sessionsOpened, 2);
   EXPECT_EQ(site.sessionsOpen, 1);
   EXPECT_FALSE(Smbc_GetExceptFlag());
@@ -190,8 +212,9 @@ TEST_F(CrossOrderTest, ExceptFlagFromAnEarlierFailureLogsInAgainFirst) {
 TEST_F(CrossOrderTest, RefusedSellIsNeverFollowedByABuyOnTheSite) {
   site.ordersRefused = true;
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(site.Steps("click link="), ElementsAre("click link=新規売付"));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
   EXPECT_TRUE(Smbc_GetExceptFlag());
@@ -201,16 +224,18 @@ TEST_F(CrossOrderTest, RefusedSellIsNeverFollowedByABuyOnTheSite) {
 TEST_F(CrossOrderTest, SellFailingAtItsFirstStepThenTheBuyFailsWithoutTouchingTheSite) {
   site.missing.insert(loc::kOrderMenuLink);
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(site.Steps("missing"), ElementsAre("missing " + X(loc::kOrderMenuLink)));
 }
 
 TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
   tavelune::AccountRecord().erase("Tori_PassWard");
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(site.Steps("click " + X(loc::kOrderSubmit)), IsEmpty());
   EXPECT_THAT(site.Steps("click name=execUrl"), ElementsAre("click name=execUrl"));
 }
@@ -218,8 +243,9 @@ TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
 TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByABuy) {
   site.lostAnswers.insert(loc::kOrderSubmit);
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
   EXPECT_THAT(site.Steps("click link=新規買付"), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
@@ -231,9 +257,10 @@ TEST_F(CrossOrderTest, PassingBrowserErrorWhileLookingAtTheReceiptIsLookedAtAgai
     if (step == "click " + X(loc::kOrderSubmit)) site.failingLooks = 2;
   };
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
-                                          "OK:証券コード:1234を100株分、制度信用買いが完了しました"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                          "OK:証券コード:1234を100株分、制度信用買いが完了しました"));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 2u);
 }
 
@@ -242,8 +269,9 @@ TEST_F(CrossOrderTest, ReceiptThatCannotBeLookedAtIsReportedAsAFailedLeg) {
     if (step == "click " + X(loc::kOrderSubmit)) site.failingLooks = 3;
   };
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
 }
 
@@ -251,7 +279,8 @@ TEST_F(CrossOrderTest, WithoutTheOpt1ValueOnlyTheInventoryIsChecked) {
   auto param = CrossParam();
   param.erase("-C_OPT1-");
   Run(param);
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
 }
 
 TEST_F(CrossOrderTest, ReLoginRefusedByTheNightlyStopLooksUpOnTheJobsOwnSession) {
@@ -261,8 +290,9 @@ TEST_F(CrossOrderTest, ReLoginRefusedByTheNightlyStopLooksUpOnTheJobsOwnSession)
   auto param = CrossParam();
   param["-C_OPT1-"] = true;
   Smbc_GetStockNum(param);
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:2:00~5:00はサービス停止時間です",
-                                          "証券コード:1234, 在庫:500株"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "NG:2:00~5:00はサービス停止時間です",
+                          "証券コード:1234, 在庫:500株"));
   EXPECT_EQ(site.sessionsOpened, 1);
 }
 
@@ -271,7 +301,8 @@ TEST_F(CrossOrderTest, ReLoginThatCannotStartChromeFailsTheCheck) {
   Smbc_SetExceptFlag(true);
   site.chromeFails = true;
   Smbc_GetStockNum(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_THAT(site.Steps("click link="), IsEmpty());
 }
@@ -282,9 +313,10 @@ TEST_F(CrossOrderTest, BuyRefusedAfterAPlacedSellReportsBoth) {
     if (step == "click " + X(loc::kOrderSubmit) && ++submits == 2) site.ordersRefused = true;
   };
   Run(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
-                                          "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                          "NG:制度信用買いの処理に失敗"));
 }
 
 }  // namespace

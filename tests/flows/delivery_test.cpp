@@ -25,8 +25,8 @@ struct DeliveryCase {
 const DeliveryCase kDeliveries[] = {
     {"Genbiki", Smbc_ExeGenbiki, loc::kGenbikiPositionStep, loc::kGenbikiConfirm,
      "OK:証券コード:1234を100株分、現引注文を完了しました",
-     "NG:現引注文に失敗しました。証券コードを確認してください", "NG:現引注文の銘柄検索に失敗しました",
-     "NG:現引注文の処理に失敗しました"},
+     "NG:現引注文に失敗しました。証券コードを確認してください",
+     "NG:現引注文の銘柄検索に失敗しました", "NG:現引注文の処理に失敗しました"},
     {"Genwatashi", Smbc_ExeGenwatashi, loc::kGenwatashiPositionStep, loc::kGenwatashiConfirm,
      "OK:証券コード:1234を100株分、現渡注文を完了しました",
      "現渡注文に失敗しました。証券コードを確認してください", "NG:現渡注文の銘柄検索に失敗しました",
@@ -41,12 +41,16 @@ class Delivery : public FlowFixture, public ::testing::WithParamInterface<Delive
 TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
   const auto& c = GetParam();
   Run();
-  const std::vector<std::string> orderSteps{
-      "type " + X(loc::kSearchInput) + " 1234",  "click " + X(loc::kSearchButton),
-      "click " + X(loc::kSearchResultLink),      "click " + X(c.positionStep),
-      "click " + X(loc::kMaxButton),             "click " + X(c.confirm),
-      "type name=toriPasswd trade-pass",         "click " + X(loc::kDeliverySubmit),
-      "present name=toriPasswd",                 "present " + X(loc::kDeliverySubmit)};
+  const std::vector<std::string> orderSteps{"type " + X(loc::kSearchInput) + " 1234",
+                                            "click " + X(loc::kSearchButton),
+                                            "click " + X(loc::kSearchResultLink),
+                                            "click " + X(c.positionStep),
+                                            "click " + X(loc::kMaxButton),
+                                            "click " + X(c.confirm),
+                                            "type name=toriPasswd trade-pass",
+                                            "click " + X(loc::kDeliverySubmit),
+                                            "present name=toriPasswd",
+                                            "present " + X(loc::kDeliverySubmit)};
   const auto steps = site.Steps();
   ASSERT_GE(steps.size(), orderSteps.size());
   EXPECT_THAT(std::vector<std::string>(steps.end() - orderSteps.size(), steps.end()),

@@ -89,9 +89,8 @@ TEST_F(JobTest, DeliveryJobIgnoresTheStartTime) {
   param["-I_STR_HOUR-"] = std::string("23");
   Start(Smbc_GenwatashiMain, param);
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_THAT(log.Messages(),
-              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
-                          "OK:証券コード:1234を100株分、現渡注文を完了しました"));
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                                          "OK:証券コード:1234を100株分、現渡注文を完了しました"));
 }
 
 TEST_F(JobTest, CrossJobWithOpt2RunsTheTimedStart) {
@@ -102,8 +101,9 @@ TEST_F(JobTest, CrossJobWithOpt2RunsTheTimedStart) {
   param["-I_STR_HOUR-"] = std::string("9");  // already past at 10:00
   Smbc_SetExeFlag(true);
   Smbc_ExeJob(param);
-  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "開始時間になりました",
-                                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "開始時間になりました",
+                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
   EXPECT_FALSE(Smbc_GetExeFlag());
 }
 

@@ -114,7 +114,8 @@ TEST_F(TimedStartTest, RefusedCredentialsAreNeverTypedASecondTime) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "NG:SMBC日興証券へログイン失敗",
-                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください"));
+                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info."
+                          "jsonを確認してください"));
   EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
 }
 
@@ -123,7 +124,8 @@ TEST_F(TimedStartTest, RefusedCredentialsAfterTheStartEndTheJob) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
-                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください"));
+                          "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info."
+                          "jsonを確認してください"));
   EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
 }
 
@@ -149,9 +151,10 @@ TEST_F(TimedStartTest, LoginRetriedAfterTheStartSucceedsAndTheJobGoesOn) {
     if (step == "open" && ++opens == 3) site.missing.clear();
   };
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
-  EXPECT_THAT(log.Messages(), ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
-                                          "NG:SMBC日興証券へログイン失敗", "OK:SMBC日興証券へログイン成功",
-                                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
+                          "NG:SMBC日興証券へログイン失敗", "OK:SMBC日興証券へログイン成功",
+                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
 }
 
 TEST_F(TimedStartTest, ChromeThatCannotStartEndsTheTimedJobThroughItsCaller) {
@@ -165,9 +168,10 @@ TEST_F(TimedStartTest, DateMissingFromThisYearEndsAtOnce) {
   Smbc_ExeJob_OnlyTime(TimedParam(4, 31, 10, 0, 0));
   clock.Set(At(2023, 2, 1, 10, 0, 0));
   Smbc_ExeJob_OnlyTime(TimedParam(2, 29, 10, 0, 0));
-  EXPECT_THAT(log.Messages(), ElementsAre("NG:開始時間の日付が今年の暦にないため処理を中断しました",
-                                          "NG:開始時間の日付が今年の暦にないため処理を中断しました",
-                                          "NG:開始時間の日付が今年の暦にないため処理を中断しました"));
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("NG:開始時間の日付が今年の暦にないため処理を中断しました",
+                          "NG:開始時間の日付が今年の暦にないため処理を中断しました",
+                          "NG:開始時間の日付が今年の暦にないため処理を中断しました"));
   EXPECT_EQ(site.sessionsOpened, 0);
 }
 

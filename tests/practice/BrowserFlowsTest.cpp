@@ -55,8 +55,8 @@ class BrowserFlows : public ::testing::Test {
     if (condition == Condition::Close) browser->Click(ByXPath(loc::kCloseCondition));
   }
 
-  void Sell(const std::string& code, const std::string& count, Condition condition, bool general_account,
-            const std::string& trading_password = kTradingPassword) {
+  void Sell(const std::string& code, const std::string& count, Condition condition,
+            bool general_account, const std::string& trading_password = kTradingPassword) {
     browser->Click(ByXPath(loc::kOrderMenuLink));
     browser->Click(ByLinkText(loc::kNewSellLinkText));
     browser->Type(ByXPath(loc::kSellStockCode), code);
@@ -71,7 +71,8 @@ class BrowserFlows : public ::testing::Test {
     browser->Click(ByXPath(loc::kOrderSubmit));
   }
 
-  void Buy(const std::string& code, const std::string& count, Condition condition, bool general_account) {
+  void Buy(const std::string& code, const std::string& count, Condition condition,
+           bool general_account) {
     browser->Click(ByXPath(loc::kOrderMenuLink));
     browser->Click(ByLinkText(loc::kNewBuyLinkText));
     browser->Type(ByName(loc::kStockCodeName), code);
@@ -98,7 +99,8 @@ class BrowserFlows : public ::testing::Test {
   // The page after a submit: a receipt, without the password field or either submit.
   void ExpectReceipt() {
     EXPECT_NO_THROW(browser->Element({Using::Css, "#orderNo"}))
-        << "refused: " << (browser->Present({Using::Css, ".error"}) ? browser->Text({Using::Css, ".error"}) : "")
+        << "refused: "
+        << (browser->Present({Using::Css, ".error"}) ? browser->Text({Using::Css, ".error"}) : "")
         << " ledger: " << site.Ledger().dump();
     EXPECT_FALSE(browser->Present(ByName(loc::kTradingPasswordName)));
     EXPECT_FALSE(browser->Present(ByXPath(loc::kOrderSubmit)));
@@ -120,9 +122,11 @@ TEST_F(BrowserFlows, LoginReachesATopPageWithTheHeaderSearchAndTheOrderMenu) {
 
   std::vector<std::string> requests;
   for (const json& request : site.Requests())
-    requests.push_back(request.at("method").get<std::string>() + " " + request.at("path").get<std::string>());
-  EXPECT_EQ(requests, (std::vector<std::string>{"GET /Login/0/login/ipan_web/hyoji/",
-                                                "POST /Login/0/login/ipan_web/exec/", "GET /Top/"}));
+    requests.push_back(request.at("method").get<std::string>() + " " +
+                       request.at("path").get<std::string>());
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{"GET /Login/0/login/ipan_web/hyoji/",
+                                      "POST /Login/0/login/ipan_web/exec/", "GET /Top/"}));
 }
 
 TEST_F(BrowserFlows, WrongLoginPasswordAnswersTheLoginFormWithAnError) {
@@ -223,15 +227,16 @@ TEST_P(CrossOrderFlow, SellThenBuyAreBookedWithTheFlowsChoices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, CrossOrderFlow,
-                         ::testing::Values(CrossCase{"at_the_open_general_account", Condition::Open, true, "open",
-                                                     "general"},
-                                           CrossCase{"at_the_close_default_account", Condition::Close, false,
-                                                     "close", "default"},
-                                           CrossCase{"at_market_default_account", Condition::None, false, "none",
-                                                     "default"}),
+                         ::testing::Values(CrossCase{"at_the_open_general_account", Condition::Open,
+                                                     true, "open", "general"},
+                                           CrossCase{"at_the_close_default_account",
+                                                     Condition::Close, false, "close", "default"},
+                                           CrossCase{"at_market_default_account", Condition::None,
+                                                     false, "none", "default"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class DeliveryFlow : public BrowserFlows, public ::testing::WithParamInterface<practice::OrderKind> {};
+class DeliveryFlow : public BrowserFlows,
+                     public ::testing::WithParamInterface<practice::OrderKind> {};
 
 TEST_P(DeliveryFlow, TakesTheWholePositionAndRemovesIt) {
   const bool genbiki = GetParam() == practice::OrderKind::Genbiki;
@@ -247,13 +252,18 @@ TEST_P(DeliveryFlow, TakesTheWholePositionAndRemovesIt) {
   EXPECT_EQ(ledger[0].at("quantity"), 100);
 
   Lookup("1001");
-  EXPECT_FALSE(browser->Present(ByXPath(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep)));
-  EXPECT_TRUE(browser->Present(ByXPath(genbiki ? loc::kGenwatashiPositionStep : loc::kGenbikiPositionStep)));
+  EXPECT_FALSE(browser->Present(
+      ByXPath(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep)));
+  EXPECT_TRUE(browser->Present(
+      ByXPath(genbiki ? loc::kGenwatashiPositionStep : loc::kGenbikiPositionStep)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, DeliveryFlow,
-                         ::testing::Values(practice::OrderKind::Genbiki, practice::OrderKind::Genwatashi),
-                         [](const auto& info) { return std::string(practice::OrderKindName(info.param)); });
+                         ::testing::Values(practice::OrderKind::Genbiki,
+                                           practice::OrderKind::Genwatashi),
+                         [](const auto& info) {
+                           return std::string(practice::OrderKindName(info.param));
+                         });
 
 TEST_F(BrowserFlows, WrongTradingPasswordAnswersTheConfirmationAgain) {
   Login();

@@ -68,8 +68,8 @@ TEST_F(SiteTest, FaultsAreSetAndClearedThroughTheControlApi) {
 TEST_F(SiteTest, MalformedFaultsAreRefusedAndChangeNothing) {
   site.SetFaults({{"/Top/", {{"status", 500}}}});
   for (const char* body : {R"({"/Top/": {"status": 200}})", R"({"/Top/": {"delay_ms": -1}})",
-                           R"({"/Top/": {"omit": 5}})", R"({"/Top/": {"times": 0}})", R"({"/Top/": {"slow": 1}})",
-                           R"(["/Top/"])", "not json"}) {
+                           R"({"/Top/": {"omit": 5}})", R"({"/Top/": {"times": 0}})",
+                           R"({"/Top/": {"slow": 1}})", R"(["/Top/"])", "not json"}) {
     const auto answer = client->PostJson("/__practice/faults", body);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 400) << body;
@@ -94,7 +94,8 @@ class OmittedElement : public SiteTest, public ::testing::WithParamInterface<Omi
  protected:
   std::string Fetch() {
     const OmissionCase& omission = GetParam();
-    return Page(omission.form.empty() ? client->Get(omission.path) : client->Post(omission.path, omission.form));
+    return Page(omission.form.empty() ? client->Get(omission.path)
+                                      : client->Post(omission.path, omission.form));
   }
 };
 
@@ -115,32 +116,84 @@ TEST_P(OmittedElement, IsMissingFromItsPageOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Omissions, OmittedElement,
     ::testing::Values(
-        OmissionCase{"login_branch_field", "/Login/0/login/ipan_web/hyoji/", {}, "koza1", "name=\"koza1\"",
+        OmissionCase{"login_branch_field",
+                     "/Login/0/login/ipan_web/hyoji/",
+                     {},
+                     "koza1",
+                     "name=\"koza1\"",
                      "name=\"koza2\""},
-        OmissionCase{"login_submit_label", "/Login/0/login/ipan_web/hyoji/", {}, "hyoji-submit__button__label",
-                     "class=\"hyoji-submit__button__label\"", "name=\"passwd\""},
-        OmissionCase{"header_search", "/Top/", {}, "searchWord", "name=\"searchWord\"", "id=\"searchButton\""},
-        OmissionCase{"order_menu_link", "/Top/", {}, "orderMenuLink", "id=\"orderMenuLink\"", "name=\"searchWord\""},
-        OmissionCase{"search_result_link", "/Search/?searchWord=1001", {}, "stockLink", "id=\"stockLink\"", "name=\"searchWord\""},
-        OmissionCase{"inventory", "/Stock/1001/", {}, "sellableQuantity", "一般信用売建可能数量",
+        OmissionCase{"login_submit_label",
+                     "/Login/0/login/ipan_web/hyoji/",
+                     {},
+                     "hyoji-submit__button__label",
+                     "class=\"hyoji-submit__button__label\"",
+                     "name=\"passwd\""},
+        OmissionCase{"header_search",
+                     "/Top/",
+                     {},
+                     "searchWord",
+                     "name=\"searchWord\"",
+                     "id=\"searchButton\""},
+        OmissionCase{"order_menu_link",
+                     "/Top/",
+                     {},
+                     "orderMenuLink",
+                     "id=\"orderMenuLink\"",
+                     "name=\"searchWord\""},
+        OmissionCase{"search_result_link",
+                     "/Search/?searchWord=1001",
+                     {},
+                     "stockLink",
+                     "id=\"stockLink\"",
+                     "name=\"searchWord\""},
+        OmissionCase{"inventory",
+                     "/Stock/1001/",
+                     {},
+                     "sellableQuantity",
+                     "一般信用売建可能数量",
                      "id=\"genbikiLink\""},
-        OmissionCase{"genbiki_link", "/Stock/1001/", {}, "genbikiLink", "id=\"genbikiLink\"",
+        OmissionCase{"genbiki_link",
+                     "/Stock/1001/",
+                     {},
+                     "genbikiLink",
+                     "id=\"genbikiLink\"",
                      "id=\"genwatashiLink\""},
-        OmissionCase{"genwatashi_link", "/Stock/1001/", {}, "genwatashiLink", "id=\"genwatashiLink\"",
+        OmissionCase{"genwatashi_link",
+                     "/Stock/1001/",
+                     {},
+                     "genwatashiLink",
+                     "id=\"genwatashiLink\"",
                      "id=\"genbikiLink\""},
         OmissionCase{"new_sell_link", "/Order/", {}, "newSellLink", "新規売付", "新規買付"},
-        OmissionCase{"market_order", "/Order/buy/", {}, "marketOrder", "id=\"marketOrder\"",
+        OmissionCase{"market_order",
+                     "/Order/buy/",
+                     {},
+                     "marketOrder",
+                     "id=\"marketOrder\"",
                      "id=\"openCondition\""},
-        OmissionCase{"margin_type_general", "/Order/sell/", {}, "marginGeneral", "id=\"marginGeneral\"",
+        OmissionCase{"margin_type_general",
+                     "/Order/sell/",
+                     {},
+                     "marginGeneral",
+                     "id=\"marginGeneral\"",
                      "id=\"marginStandard\""},
-        OmissionCase{"quantity_field", "/Order/sell/", {}, "suryo", "name=\"suryo\"", "name=\"execUrl\""},
-        OmissionCase{"trading_password", "/Order/sell/confirm/", SellForm(), "toriPasswd", "name=\"toriPasswd\"",
-                     "id=\"orderSubmit\""},
-        OmissionCase{"confirmation_submit", "/Order/buy/confirm/", BuyForm(), "orderSubmit", "id=\"orderSubmit\"",
-                     "name=\"toriPasswd\""},
-        OmissionCase{"whole_position_button", "/Delivery/genbiki/1001/", {}, "maxButton", "id=\"maxButton\"",
+        OmissionCase{
+            "quantity_field", "/Order/sell/", {}, "suryo", "name=\"suryo\"", "name=\"execUrl\""},
+        OmissionCase{"trading_password", "/Order/sell/confirm/", SellForm(), "toriPasswd",
+                     "name=\"toriPasswd\"", "id=\"orderSubmit\""},
+        OmissionCase{"confirmation_submit", "/Order/buy/confirm/", BuyForm(), "orderSubmit",
+                     "id=\"orderSubmit\"", "name=\"toriPasswd\""},
+        OmissionCase{"whole_position_button",
+                     "/Delivery/genbiki/1001/",
+                     {},
+                     "maxButton",
+                     "id=\"maxButton\"",
                      "id=\"confirmButton\""},
-        OmissionCase{"delivery_confirm", "/Delivery/genwatashi/1001/", {}, "confirmButton", "id=\"confirmButton\"",
+        OmissionCase{"delivery_confirm",
+                     "/Delivery/genwatashi/1001/",
+                     {},
+                     "confirmButton",
+                     "id=\"confirmButton\"",
                      "id=\"maxButton\""}),
     [](const auto& info) { return std::string(info.param.name); });
 

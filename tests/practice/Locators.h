@@ -28,8 +28,7 @@ inline constexpr const char* kSearchResultLink =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr[2]/td/table/tbody/tr/td/table/tbody/tr[3]/td/div/table/tbody/tr/td[3]/a/img)";
 inline constexpr const char* kInventorySpan =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/div[4]/div[4]/table[2]/tbody/tr[2]/td[4]/table/tbody/tr[2]/td/span)";
-inline constexpr const char* kOrderMenuLink =
-    R"(/html/body/div[2]/table[1]/tbody/tr/td[3]/a/img)";
+inline constexpr const char* kOrderMenuLink = R"(/html/body/div[2]/table[1]/tbody/tr/td[3]/a/img)";
 inline constexpr const char* kMarketOrder =
     R"(//*[@id="itanka"]/table/tbody/tr[2]/td/table/tbody/tr/td[1]/div/table/tbody/tr/td[2]/label/span)";
 inline constexpr const char* kOpenCondition =
@@ -42,12 +41,10 @@ inline constexpr const char* kGeneralAccount =
     R"(//*[@id="ikozakbn"]/table/tbody/tr/td[2]/label/span)";
 inline constexpr const char* kOrderSubmit =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/div[5]/table/tbody/tr[4]/td/div/div[2]/table/tbody/tr[2]/td/div[3]/table/tbody/tr/td/table/tbody/tr[1]/td/form/div[4]/input)";
-inline constexpr const char* kSellStockCode =
-    R"(//*[@id="imeig"]/table/tbody/tr/td[1]/input[2])";
+inline constexpr const char* kSellStockCode = R"(//*[@id="imeig"]/table/tbody/tr/td[1]/input[2])";
 inline constexpr const char* kSellMarginGeneral =
     R"(//*[@id="printzone"]/div[2]/form/table/tbody/tr/td/div[2]/table[2]/tbody/tr[4]/td/div/div[2]/table/tbody/tr/td[1]/div/table/tbody/tr[6]/td/label[2]/span)";
-inline constexpr const char* kBuyRepaymentTerm =
-    R"(//*[@id="ihensaikigen"]/label[1]/span)";
+inline constexpr const char* kBuyRepaymentTerm = R"(//*[@id="ihensaikigen"]/label[1]/span)";
 inline constexpr const char* kGenbikiPositionStep =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/div[4]/div[4]/table[2]/tbody/tr[8]/td[2]/table/tbody/tr[4]/td[2]/a/img)";
 inline constexpr const char* kGenwatashiPositionStep =
@@ -58,7 +55,6 @@ inline constexpr const char* kGenwatashiConfirm =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/form/div[3]/table/tbody/tr[4]/td/div/div[4]/table/tbody/tr/td/table/tbody/tr/td/div/input)";
 inline constexpr const char* kDeliverySubmit =
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/div[6]/table/tbody/tr[4]/td/div/div[2]/table/tbody/tr[2]/td/div[3]/table/tbody/tr/td/table/tbody/tr[1]/td/form/div[4]/input)";
-inline constexpr const char* kMaxButton =
-    R"(//*[@id="maxButton"])";
+inline constexpr const char* kMaxButton = R"(//*[@id="maxButton"])";
 
 }  // namespace practice_test::locator

@@ -36,14 +36,15 @@ TEST_P(WrongLogin, AnswersTheLoginPageWithAnErrorAndNoSession) {
   EXPECT_TRUE(Contains(Page(client.Get("/Top/")), kLoginForm));
 }
 
-INSTANTIATE_TEST_SUITE_P(Logins, WrongLogin,
-                         ::testing::Values(Credentials{"wrong_branch", "124", kAccount, kLoginPassword},
-                                           Credentials{"wrong_account", kBranch, "7654320", kLoginPassword},
-                                           Credentials{"wrong_password", kBranch, kAccount, "practice-login "},
-                                           Credentials{"trading_password_for_login", kBranch, kAccount,
-                                                       kTradingPassword},
-                                           Credentials{"empty_fields", "", "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Logins, WrongLogin,
+    ::testing::Values(Credentials{"wrong_branch", "124", kAccount, kLoginPassword},
+                      Credentials{"wrong_account", kBranch, "7654320", kLoginPassword},
+                      Credentials{"wrong_password", kBranch, kAccount, "practice-login "},
+                      Credentials{"trading_password_for_login", kBranch, kAccount,
+                                  kTradingPassword},
+                      Credentials{"empty_fields", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SiteTest, RightLoginLeadsToTheLoggedInTopPage) {
   PracticeClient fresh(site.Port());
@@ -77,21 +78,24 @@ TEST_P(PageWithoutLogin, AnswersTheLoginPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageWithoutLogin,
-                         ::testing::Values("/Top/", "/Search/?searchWord=1001", "/Stock/1001/", "/Order/",
-                                           "/Order/sell/", "/Order/buy/", "/Delivery/genbiki/1001/",
+                         ::testing::Values("/Top/", "/Search/?searchWord=1001", "/Stock/1001/",
+                                           "/Order/", "/Order/sell/", "/Order/buy/",
+                                           "/Delivery/genbiki/1001/",
                                            "/Delivery/genwatashi/1001/"));
 
 TEST_F(SiteTest, OrderWithoutLoginIsNotBooked) {
   PracticeClient stranger(site.Port());
   EXPECT_TRUE(Contains(Page(stranger.Post("/Order/sell/submit/", SellForm())), kLoginForm));
-  EXPECT_TRUE(Contains(Page(stranger.Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100"))), kLoginForm));
+  EXPECT_TRUE(Contains(Page(stranger.Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100"))),
+                       kLoginForm));
   EXPECT_EQ(site.Ledger(), json::array());
 }
 
 TEST_F(SiteTest, ForgedSessionCookieIsNoLogin) {
   httplib::SSLClient raw("127.0.0.1", site.Port());
   raw.enable_server_certificate_verification(false);
-  const auto answer = raw.Get("/Top/", {{"Cookie", "PRACTICE_SESSION=00000000000000000000000000000000"}});
+  const auto answer =
+      raw.Get("/Top/", {{"Cookie", "PRACTICE_SESSION=00000000000000000000000000000000"}});
   EXPECT_TRUE(Contains(Page(answer), kLoginForm));
 }
 

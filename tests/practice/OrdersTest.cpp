@@ -46,42 +46,52 @@ const char* const kNoPosition = "該当する建玉がありません";
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedOrder,
     ::testing::Values(
-        RefusalCase{"sell_wrong_trading_password", kSellSubmit, With(SellForm(), "toriPasswd", "practice-trade!"),
+        RefusalCase{"sell_wrong_trading_password", kSellSubmit,
+                    With(SellForm(), "toriPasswd", "practice-trade!"), kWrongPassword},
+        RefusalCase{"sell_without_trading_password", kSellSubmit, Without(SellForm(), "toriPasswd"),
                     kWrongPassword},
-        RefusalCase{"sell_without_trading_password", kSellSubmit, Without(SellForm(), "toriPasswd"), kWrongPassword},
         RefusalCase{"sell_one_over_the_inventory", kSellSubmit, With(SellForm(), "suryo", "1201"),
                     "一般信用売建可能数量を超えています"},
-        RefusalCase{"sell_where_the_inventory_is_zero", kSellSubmit, With(SellForm(), "meigCd", "1003"),
-                    "一般信用売建可能数量を超えています"},
+        RefusalCase{"sell_where_the_inventory_is_zero", kSellSubmit,
+                    With(SellForm(), "meigCd", "1003"), "一般信用売建可能数量を超えています"},
         RefusalCase{"sell_without_price_kind", kSellSubmit, Without(SellForm(), "sasinari"),
                     "価格（成行・執行条件）を選択してください"},
-        RefusalCase{"sell_at_a_limit_price", kSellSubmit, With(SellForm(), "sasinari", "limit"), "指値注文"},
-        RefusalCase{"sell_without_validity", kSellSubmit, Without(SellForm(), "kikan"), "期間を選択してください"},
+        RefusalCase{"sell_at_a_limit_price", kSellSubmit, With(SellForm(), "sasinari", "limit"),
+                    "指値注文"},
+        RefusalCase{"sell_without_validity", kSellSubmit, Without(SellForm(), "kikan"),
+                    "期間を選択してください"},
         RefusalCase{"sell_without_account", kSellSubmit, Without(SellForm(), "kozaKbn"),
                     "口座区分を選択してください"},
         RefusalCase{"sell_without_margin_type", kSellSubmit, Without(SellForm(), "shinyoKbn"),
                     "信用取引区分を選択してください"},
-        RefusalCase{"sell_of_zero_shares", kSellSubmit, With(SellForm(), "suryo", "0"), kBadQuantity},
-        RefusalCase{"sell_of_negative_shares", kSellSubmit, With(SellForm(), "suryo", "-100"), kBadQuantity},
-        RefusalCase{"sell_of_a_fraction", kSellSubmit, With(SellForm(), "suryo", "1.5"), kBadQuantity},
-        RefusalCase{"sell_with_thousands_separator", kSellSubmit, With(SellForm(), "suryo", "1,000"), kBadQuantity},
-        RefusalCase{"sell_with_full_width_digits", kSellSubmit, With(SellForm(), "suryo", "１００"), kBadQuantity},
-        RefusalCase{"sell_without_quantity", kSellSubmit, With(SellForm(), "suryo", ""), kBadQuantity},
+        RefusalCase{"sell_of_zero_shares", kSellSubmit, With(SellForm(), "suryo", "0"),
+                    kBadQuantity},
+        RefusalCase{"sell_of_negative_shares", kSellSubmit, With(SellForm(), "suryo", "-100"),
+                    kBadQuantity},
+        RefusalCase{"sell_of_a_fraction", kSellSubmit, With(SellForm(), "suryo", "1.5"),
+                    kBadQuantity},
+        RefusalCase{"sell_with_thousands_separator", kSellSubmit,
+                    With(SellForm(), "suryo", "1,000"), kBadQuantity},
+        RefusalCase{"sell_with_full_width_digits", kSellSubmit, With(SellForm(), "suryo", "１００"),
+                    kBadQuantity},
+        RefusalCase{"sell_without_quantity", kSellSubmit, With(SellForm(), "suryo", ""),
+                    kBadQuantity},
         RefusalCase{"sell_of_an_unknown_stock", kSellSubmit, With(SellForm(), "meigCd", "9999"),
                     "銘柄コードが正しくありません"},
-        RefusalCase{"buy_wrong_trading_password", kBuySubmit, With(BuyForm(), "toriPasswd", "practice-login"),
-                    kWrongPassword},
+        RefusalCase{"buy_wrong_trading_password", kBuySubmit,
+                    With(BuyForm(), "toriPasswd", "practice-login"), kWrongPassword},
         RefusalCase{"buy_without_repayment_term", kBuySubmit, Without(BuyForm(), "hensaiKigen"),
                     "弁済期限を選択してください"},
         RefusalCase{"buy_without_price_kind", kBuySubmit, Without(BuyForm(), "sasinari"),
                     "価格（成行・執行条件）を選択してください"},
-        RefusalCase{"genbiki_without_a_position", "/Delivery/genbiki/1003/submit/", DeliveryForm("100"),
-                    kNoPosition},
+        RefusalCase{"genbiki_without_a_position", "/Delivery/genbiki/1003/submit/",
+                    DeliveryForm("100"), kNoPosition},
         RefusalCase{"genwatashi_without_a_short_position", "/Delivery/genwatashi/1002/submit/",
                     DeliveryForm("200"), kNoPosition},
-        RefusalCase{"genbiki_over_the_position", "/Delivery/genbiki/1001/submit/", DeliveryForm("101"),
-                    "数量が建玉の数量を超えています"},
-        RefusalCase{"genbiki_without_quantity", "/Delivery/genbiki/1001/submit/", DeliveryForm(""), kBadQuantity},
+        RefusalCase{"genbiki_over_the_position", "/Delivery/genbiki/1001/submit/",
+                    DeliveryForm("101"), "数量が建玉の数量を超えています"},
+        RefusalCase{"genbiki_without_quantity", "/Delivery/genbiki/1001/submit/", DeliveryForm(""),
+                    kBadQuantity},
         RefusalCase{"genwatashi_wrong_trading_password", "/Delivery/genwatashi/1001/submit/",
                     With(DeliveryForm("100"), "toriPasswd", "wrong"), kWrongPassword}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -127,40 +137,73 @@ TEST_P(AcceptedOrder, IsBookedWithTheFormsChoicesAndAnswersAReceipt) {
 INSTANTIATE_TEST_SUITE_P(
     Acceptance, AcceptedOrder,
     ::testing::Values(
-        AcceptedCase{"sell_at_the_open_from_the_general_account", kSellSubmit, SellForm(),
-                     {{"kind", "sell"}, {"stock", "1001"}, {"quantity", 100}, {"condition", "open"},
-                      {"validity", "today"}, {"account", "general"}, {"margin_type", "general"}},
+        AcceptedCase{"sell_at_the_open_from_the_general_account",
+                     kSellSubmit,
+                     SellForm(),
+                     {{"kind", "sell"},
+                      {"stock", "1001"},
+                      {"quantity", 100},
+                      {"condition", "open"},
+                      {"validity", "today"},
+                      {"account", "general"},
+                      {"margin_type", "general"}},
                      1100},
-        AcceptedCase{"sell_at_the_close_from_the_default_account", kSellSubmit,
+        AcceptedCase{"sell_at_the_close_from_the_default_account",
+                     kSellSubmit,
                      With(With(SellForm(), "sasinari", "close"), "kozaKbn", "default"),
-                     {{"condition", "close"}, {"account", "default"}}, 1100},
-        AcceptedCase{"sell_at_market_for_the_week", kSellSubmit,
+                     {{"condition", "close"}, {"account", "default"}},
+                     1100},
+        AcceptedCase{"sell_at_market_for_the_week",
+                     kSellSubmit,
                      With(With(SellForm(), "sasinari", "market"), "kikan", "this_week"),
-                     {{"condition", "none"}, {"validity", "this_week"}}, 1100},
-        AcceptedCase{"standard_margin_sell_leaves_the_inventory", kSellSubmit,
-                     With(SellForm(), "shinyoKbn", "standard"), {{"kind", "sell"}, {"margin_type", "standard"}},
+                     {{"condition", "none"}, {"validity", "this_week"}},
+                     1100},
+        AcceptedCase{"standard_margin_sell_leaves_the_inventory",
+                     kSellSubmit,
+                     With(SellForm(), "shinyoKbn", "standard"),
+                     {{"kind", "sell"}, {"margin_type", "standard"}},
                      1200},
-        AcceptedCase{"buy_at_market_six_months", kBuySubmit, BuyForm(),
-                     {{"kind", "buy"}, {"stock", "1001"}, {"quantity", 100}, {"condition", "none"},
-                      {"validity", "today"}, {"account", "default"}, {"margin_type", "standard"},
+        AcceptedCase{"buy_at_market_six_months",
+                     kBuySubmit,
+                     BuyForm(),
+                     {{"kind", "buy"},
+                      {"stock", "1001"},
+                      {"quantity", 100},
+                      {"condition", "none"},
+                      {"validity", "today"},
+                      {"account", "default"},
+                      {"margin_type", "standard"},
                       {"repayment_term", "6months"}},
                      1200},
-        AcceptedCase{"buy_at_the_open_from_the_general_account", kBuySubmit,
+        AcceptedCase{"buy_at_the_open_from_the_general_account",
+                     kBuySubmit,
                      With(With(BuyForm(), "sasinari", "open"), "kozaKbn", "general"),
-                     {{"condition", "open"}, {"account", "general"}}, 1200},
-        AcceptedCase{"buy_without_repayment_limit_is_general_margin", kBuySubmit,
+                     {{"condition", "open"}, {"account", "general"}},
+                     1200},
+        AcceptedCase{"buy_without_repayment_limit_is_general_margin",
+                     kBuySubmit,
                      With(BuyForm(), "hensaiKigen", "indefinite"),
-                     {{"margin_type", "general"}, {"repayment_term", "indefinite"}}, 1200},
-        AcceptedCase{"genbiki_of_the_whole_position", "/Delivery/genbiki/1001/submit/", DeliveryForm("100"),
-                     {{"kind", "genbiki"}, {"stock", "1001"}, {"quantity", 100}, {"condition", "none"},
+                     {{"margin_type", "general"}, {"repayment_term", "indefinite"}},
+                     1200},
+        AcceptedCase{"genbiki_of_the_whole_position",
+                     "/Delivery/genbiki/1001/submit/",
+                     DeliveryForm("100"),
+                     {{"kind", "genbiki"},
+                      {"stock", "1001"},
+                      {"quantity", 100},
+                      {"condition", "none"},
                       {"account", "default"}},
                      1200},
-        AcceptedCase{"genwatashi_of_the_whole_position", "/Delivery/genwatashi/1001/submit/", DeliveryForm("100"),
-                     {{"kind", "genwatashi"}, {"stock", "1001"}, {"quantity", 100}}, 1200}),
+        AcceptedCase{"genwatashi_of_the_whole_position",
+                     "/Delivery/genwatashi/1001/submit/",
+                     DeliveryForm("100"),
+                     {{"kind", "genwatashi"}, {"stock", "1001"}, {"quantity", 100}},
+                     1200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SiteTest, SellOfTheWholeInventoryLeavesNoneForTheNextShare) {
-  EXPECT_TRUE(Contains(Page(client->Post(kSellSubmit, With(SellForm(), "suryo", "1200"))), kOrderNumber));
+  EXPECT_TRUE(
+      Contains(Page(client->Post(kSellSubmit, With(SellForm(), "suryo", "1200"))), kOrderNumber));
   EXPECT_EQ(Inventory("1001"), 0);
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1001/")), "一般信用売建可能数量: 0株"));
 
@@ -174,18 +217,21 @@ TEST_F(SiteTest, DeliveryRemovesOnlyItsPositionFromTheStockPage) {
   ASSERT_TRUE(Contains(before, "id=\"genbikiLink\""));
   ASSERT_TRUE(Contains(before, "id=\"genwatashiLink\""));
 
-  ASSERT_TRUE(Contains(Page(client->Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100"))), kOrderNumber));
+  ASSERT_TRUE(Contains(Page(client->Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100"))),
+                       kOrderNumber));
 
   const std::string after = Page(client->Get("/Stock/1001/"));
   EXPECT_FALSE(Contains(after, "id=\"genbikiLink\""));
   EXPECT_TRUE(Contains(after, "id=\"genwatashiLink\""));
-  const std::string again = Page(client->Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100")));
+  const std::string again =
+      Page(client->Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100")));
   EXPECT_TRUE(Contains(again, kNoPosition));
   EXPECT_EQ(site.Ledger().size(), 1u);
 }
 
 TEST_F(SiteTest, PartialDeliveryLeavesTheRestOfThePosition) {
-  ASSERT_TRUE(Contains(Page(client->Post("/Delivery/genbiki/1002/submit/", DeliveryForm("50"))), kOrderNumber));
+  ASSERT_TRUE(Contains(Page(client->Post("/Delivery/genbiki/1002/submit/", DeliveryForm("50"))),
+                       kOrderNumber));
   const std::string entry = Page(client->Get("/Delivery/genbiki/1002/"));
   EXPECT_TRUE(Contains(entry, ".value='150'")) << "the whole-position button fills in what is left";
 }
@@ -216,7 +262,8 @@ TEST_F(SiteTest, ControlApiLedgerIsTheLedger) {
 }
 
 TEST_F(SiteTest, ConfirmationCarriesTheEntryOnWithoutBookingIt) {
-  const std::string page = Page(client->Post("/Order/sell/confirm/", Without(SellForm(), "toriPasswd")));
+  const std::string page =
+      Page(client->Post("/Order/sell/confirm/", Without(SellForm(), "toriPasswd")));
   EXPECT_TRUE(Contains(page, kPasswordField));
   EXPECT_TRUE(Contains(page, "name=\"shinyoKbn\" value=\"general\""));
   EXPECT_TRUE(Contains(page, "name=\"sasinari\" value=\"open\""));

@@ -12,7 +12,9 @@ httplib::Headers PracticeClient::Headers() const {
   return {{"Cookie", cookie_}};
 }
 
-httplib::Result PracticeClient::Get(const std::string& path) { return client_.Get(path, Headers()); }
+httplib::Result PracticeClient::Get(const std::string& path) {
+  return client_.Get(path, Headers());
+}
 
 httplib::Result PracticeClient::Post(const std::string& path, const httplib::Params& form) {
   return client_.Post(path, Headers(), form);
@@ -24,7 +26,8 @@ httplib::Result PracticeClient::PostJson(const std::string& path, const std::str
 
 httplib::Result PracticeClient::Login(const std::string& branch, const std::string& account,
                                       const std::string& password) {
-  auto result = Post("/Login/0/login/ipan_web/exec/", {{"koza1", branch}, {"koza2", account}, {"passwd", password}});
+  auto result = Post("/Login/0/login/ipan_web/exec/",
+                     {{"koza1", branch}, {"koza2", account}, {"passwd", password}});
   if (result && result->has_header("Set-Cookie")) {
     const std::string set_cookie = result->get_header_value("Set-Cookie");
     cookie_ = set_cookie.substr(0, set_cookie.find(';'));
@@ -36,6 +39,8 @@ std::string Page(const httplib::Result& result) {
   return result && result->status == 200 ? result->body : std::string();
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 }  // namespace practice_test

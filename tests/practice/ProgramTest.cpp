@@ -19,7 +19,8 @@ using nlohmann::json;
 
 constexpr auto kExitWait = std::chrono::seconds(10);
 
-const char* const kSecrets[] = {"branch-secret-1", "account-secret-2", "login-secret-3", "trade-secret-4"};
+const char* const kSecrets[] = {"branch-secret-1", "account-secret-2", "login-secret-3",
+                                "trade-secret-4"};
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -83,8 +84,10 @@ TEST_F(Program, PrintsOneLineAndNoSecretWhateverItIsSent) {
   EXPECT_EQ(client.Login(kSecrets[0], kSecrets[1], kSecrets[2])->status, 303);
   client.Post("/Order/sell/submit/", With(SellForm(), "toriPasswd", kSecrets[2]));
   client.Post("/Order/sell/submit/", With(SellForm(), "toriPasswd", kSecrets[3]));
-  client.PostJson("/__practice/state", std::string(R"({"accounts": [{"branch": ")") + kSecrets[0] + "\" oops");
-  client.PostJson("/__practice/state", json{{"accounts", {{{"branch", kSecrets[0]}, {"account", 5}}}}}.dump());
+  client.PostJson("/__practice/state",
+                  std::string(R"({"accounts": [{"branch": ")") + kSecrets[0] + "\" oops");
+  client.PostJson("/__practice/state",
+                  json{{"accounts", {{{"branch", kSecrets[0]}, {"account", 5}}}}}.dump());
   client.Get("/no/such/page");
   const auto ledger = client.Get("/__practice/ledger");
   ASSERT_TRUE(ledger);
@@ -106,7 +109,8 @@ TEST_F(Program, StopsOnInterrupt) {
 }
 
 TEST_F(Program, BrokenStateFileIsReportedWithoutQuotingIt) {
-  const fs::path file = WriteState(std::string(R"({"accounts": [{"login_password": ")") + kSecrets[2] + "\" x");
+  const fs::path file =
+      WriteState(std::string(R"({"accounts": [{"login_password": ")") + kSecrets[2] + "\" x");
   auto program = Run({"--port", "0", "--state", file.string()});
   EXPECT_EQ(program->Wait(kExitWait), 1);
   EXPECT_EQ(Output(), "");
@@ -115,7 +119,8 @@ TEST_F(Program, BrokenStateFileIsReportedWithoutQuotingIt) {
 }
 
 TEST_F(Program, MalformedStateIsReportedByMemberNotValue) {
-  const fs::path file = WriteState(json{{"accounts", {{{"branch", kSecrets[0]}, {"account", 7}}}}}.dump());
+  const fs::path file =
+      WriteState(json{{"accounts", {{{"branch", kSecrets[0]}, {"account", 7}}}}}.dump());
   auto program = Run({"--port", "0", "--state", file.string()});
   EXPECT_EQ(program->Wait(kExitWait), 1);
   EXPECT_TRUE(Contains(Errors(), "accounts[0].account")) << Errors();
@@ -132,8 +137,10 @@ TEST_F(Program, PortInUseIsAnError) {
 }
 
 TEST_F(Program, UnknownArgumentsAreRefused) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--verbose"}, {"--port"}, {"--port", "http"}, {"--port", "70000"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--verbose"},
+                                               {"--port"},
+                                               {"--port", "http"},
+                                               {"--port", "70000"}}) {
     auto program = Run(args);
     EXPECT_EQ(program->Wait(kExitWait), 2);
     EXPECT_TRUE(Contains(Errors(), "usage:"));

@@ -21,15 +21,23 @@ inline constexpr const char* kOrderNumber = "id=\"orderNo\"";
 
 // A complete sell: general margin, at the open, general account.
 inline httplib::Params SellForm() {
-  return {{"meigCd", "1001"}, {"suryo", "100"},        {"sasinari", "open"},
-          {"kikan", "today"}, {"kozaKbn", "general"}, {"shinyoKbn", "general"},
+  return {{"meigCd", "1001"},
+          {"suryo", "100"},
+          {"sasinari", "open"},
+          {"kikan", "today"},
+          {"kozaKbn", "general"},
+          {"shinyoKbn", "general"},
           {"toriPasswd", kTradingPassword}};
 }
 
 // A complete buy: six-month standard margin, at market, default account.
 inline httplib::Params BuyForm() {
-  return {{"meigCd", "1001"}, {"suryo", "100"},        {"sasinari", "market"},
-          {"kikan", "today"}, {"kozaKbn", "default"}, {"hensaiKigen", "6months"},
+  return {{"meigCd", "1001"},
+          {"suryo", "100"},
+          {"sasinari", "market"},
+          {"kikan", "today"},
+          {"kozaKbn", "default"},
+          {"hensaiKigen", "6months"},
           {"toriPasswd", kTradingPassword}};
 }
 
@@ -37,7 +45,8 @@ inline httplib::Params DeliveryForm(const std::string& quantity) {
   return {{"suryo", quantity}, {"toriPasswd", kTradingPassword}};
 }
 
-inline httplib::Params With(httplib::Params form, const std::string& key, const std::string& value) {
+inline httplib::Params With(httplib::Params form, const std::string& key,
+                            const std::string& value) {
   form.erase(key);
   form.emplace(key, value);
   return form;

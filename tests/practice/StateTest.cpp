@@ -14,7 +14,10 @@ using nlohmann::json;
 constexpr const char* kSecret = "s3cret-value";
 
 json AccountWithSecrets() {
-  return {{"branch", "900"}, {"account", "1234567"}, {"login_password", kSecret}, {"trading_password", kSecret}};
+  return {{"branch", "900"},
+          {"account", "1234567"},
+          {"login_password", kSecret},
+          {"trading_password", kSecret}};
 }
 
 struct MalformedState {
@@ -60,36 +63,44 @@ INSTANTIATE_TEST_SUITE_P(
     States, MalformedStateTest,
     ::testing::Values(
         MalformedState{"not_an_object", json::array({kSecret}), "(top level)"},
-        MalformedState{"password_not_text", Changed(ValidState(), "/accounts/0/trading_password"_json_pointer, 42),
+        MalformedState{"password_not_text",
+                       Changed(ValidState(), "/accounts/0/trading_password"_json_pointer, 42),
                        "accounts[0].trading_password"},
-        MalformedState{"password_missing", Erased(ValidState(), "/accounts/0"_json_pointer, "login_password"),
+        MalformedState{"password_missing",
+                       Erased(ValidState(), "/accounts/0"_json_pointer, "login_password"),
                        "accounts[0].login_password"},
-        MalformedState{"negative_inventory", Changed(ValidState(), "/stocks/0/inventory"_json_pointer, -1),
+        MalformedState{"negative_inventory",
+                       Changed(ValidState(), "/stocks/0/inventory"_json_pointer, -1),
                        "stocks[0].inventory"},
         MalformedState{"position_in_an_unknown_stock",
                        Changed(ValidState(), "/accounts/0/positions/0/stock"_json_pointer, "7777"),
                        "accounts[0].positions[0].stock"},
-        MalformedState{"position_side_unknown", Changed(ValidState(), "/accounts/0/positions/0/side"_json_pointer, "long"),
+        MalformedState{"position_side_unknown",
+                       Changed(ValidState(), "/accounts/0/positions/0/side"_json_pointer, "long"),
                        "accounts[0].positions[0].side"},
         MalformedState{"position_of_zero_shares",
                        Changed(ValidState(), "/accounts/0/positions/0/quantity"_json_pointer, 0),
                        "accounts[0].positions[0].quantity"},
-        MalformedState{"same_stock_twice",
-                       Changed(ValidState(), "/stocks/1"_json_pointer, {{"code", "1001"}, {"inventory", 1}}),
-                       "stocks[1].code"},
-        MalformedState{"schedule_on_a_day_that_does_not_exist",
-                       Changed(ValidState(), "/scheduled_inventory"_json_pointer,
-                            {{{"at", "2031-04-31 09:00:00"}, {"stock", "1001"}, {"inventory", 5}}}),
-                       "scheduled_inventory[0].at"},
-        MalformedState{"schedule_for_an_unknown_stock",
-                       Changed(ValidState(), "/scheduled_inventory"_json_pointer,
-                            {{{"at", "2031-04-30 09:00:00"}, {"stock", "7777"}, {"inventory", 5}}}),
-                       "scheduled_inventory[0].stock"}),
+        MalformedState{
+            "same_stock_twice",
+            Changed(ValidState(), "/stocks/1"_json_pointer, {{"code", "1001"}, {"inventory", 1}}),
+            "stocks[1].code"},
+        MalformedState{
+            "schedule_on_a_day_that_does_not_exist",
+            Changed(ValidState(), "/scheduled_inventory"_json_pointer,
+                    {{{"at", "2031-04-31 09:00:00"}, {"stock", "1001"}, {"inventory", 5}}}),
+            "scheduled_inventory[0].at"},
+        MalformedState{
+            "schedule_for_an_unknown_stock",
+            Changed(ValidState(), "/scheduled_inventory"_json_pointer,
+                    {{{"at", "2031-04-30 09:00:00"}, {"stock", "7777"}, {"inventory", 5}}}),
+            "scheduled_inventory[0].stock"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StateRead, ValidStateReadsBackTheSame) {
-  const json state = Changed(ValidState(), "/scheduled_inventory"_json_pointer,
-                          {{{"at", "2031-04-30 09:00:00"}, {"stock", "1001"}, {"inventory", "---"}}});
+  const json state =
+      Changed(ValidState(), "/scheduled_inventory"_json_pointer,
+              {{{"at", "2031-04-30 09:00:00"}, {"stock", "1001"}, {"inventory", "---"}}});
   const json back = practice::StateToJson(practice::ParseState(state), true);
   EXPECT_EQ(practice::ParseState(back).stocks.size(), 1u);
   EXPECT_EQ(back.at("accounts")[0].at("trading_password"), kSecret);
@@ -105,8 +116,9 @@ TEST_F(SiteTest, StateThroughTheControlApiLetsOutNoSecret) {
 }
 
 TEST_F(SiteTest, MalformedStateBodyIsRefusedWithoutQuotingIt) {
-  const std::string broken = R"({"accounts": [{"branch": "1", "account": "2", "login_password": ")" +
-                             std::string(kSecret) + R"(" "trading_password": "x"}]})";
+  const std::string broken =
+      R"({"accounts": [{"branch": "1", "account": "2", "login_password": ")" +
+      std::string(kSecret) + R"(" "trading_password": "x"}]})";
   const auto answer = client->PostJson("/__practice/state", broken);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 400);
@@ -136,7 +148,8 @@ TEST_F(SiteTest, InventoryShownWithThousandsSeparatorsOrAsItsText) {
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1002/")), ">一般信用売建可能数量: ---株<"));
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1003/")), ">一般信用売建可能数量: 0株<"));
 
-  const std::string refused = Page(client->Post("/Order/sell/submit/", With(SellForm(), "meigCd", "1002")));
+  const std::string refused =
+      Page(client->Post("/Order/sell/submit/", With(SellForm(), "meigCd", "1002")));
   EXPECT_TRUE(Contains(refused, "一般信用売建可能数量を超えています"));
 }
 
@@ -145,25 +158,28 @@ TEST_F(SiteTest, ScheduledInventoryTakesEffectAtItsLocalTime) {
   auto now = nine - std::chrono::microseconds(1);
   site.SetClock([&now] { return now; });
   json state = practice::DefaultState();
-  state["scheduled_inventory"] = {{{"at", "2031-03-07 09:00:00"}, {"stock", "1003"}, {"inventory", 500}},
-                                  {{"at", "2031-03-07 09:00:01"}, {"stock", "1003"}, {"inventory", 0}}};
+  state["scheduled_inventory"] = {
+      {{"at", "2031-03-07 09:00:00"}, {"stock", "1003"}, {"inventory", 500}},
+      {{"at", "2031-03-07 09:00:01"}, {"stock", "1003"}, {"inventory", 0}}};
   site.SetState(state);
 
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1003/")), "一般信用売建可能数量: 0株"));
-  EXPECT_TRUE(Contains(Page(client->Post("/Order/sell/submit/", With(SellForm(), "meigCd", "1003"))),
-                       "一般信用売建可能数量を超えています"));
+  EXPECT_TRUE(
+      Contains(Page(client->Post("/Order/sell/submit/", With(SellForm(), "meigCd", "1003"))),
+               "一般信用売建可能数量を超えています"));
 
   now = nine;
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1003/")), "一般信用売建可能数量: 500株"));
-  const std::string receipt =
-      Page(client->Post("/Order/sell/submit/", With(With(SellForm(), "meigCd", "1003"), "suryo", "500")));
+  const std::string receipt = Page(client->Post(
+      "/Order/sell/submit/", With(With(SellForm(), "meigCd", "1003"), "suryo", "500")));
   EXPECT_TRUE(Contains(receipt, kOrderNumber));
 
   const json ledger = site.Ledger();
   ASSERT_EQ(ledger.size(), 1u);
   EXPECT_EQ(ledger[0].at("local_time"), "2031-03-07 09:00:00.000000");
   EXPECT_EQ(ledger[0].at("time_us"), practice::MicrosSinceEpoch(nine));
-  EXPECT_EQ(site.State().at("scheduled_inventory").size(), 1u) << "the later change is still to come";
+  EXPECT_EQ(site.State().at("scheduled_inventory").size(), 1u)
+      << "the later change is still to come";
 }
 
 TEST_F(SiteTest, RequestLogHoldsMethodAndPathOfPagesOnly) {
@@ -216,7 +232,8 @@ TEST(LocalTimeFormat, KeepsTheMicroseconds) {
   const auto parsed = practice::ParseLocalTime("2031-03-07 09:00:00.5");
   ASSERT_TRUE(parsed);
   EXPECT_EQ(practice::FormatLocalTime(*parsed), "2031-03-07 09:00:00.500000");
-  EXPECT_EQ(practice::FormatLocalTime(*parsed + std::chrono::microseconds(499'999)), "2031-03-07 09:00:00.999999");
+  EXPECT_EQ(practice::FormatLocalTime(*parsed + std::chrono::microseconds(499'999)),
+            "2031-03-07 09:00:00.999999");
 }
 
 }  // namespace

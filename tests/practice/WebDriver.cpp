@@ -33,16 +33,20 @@ int FreePort() {
 }
 
 std::filesystem::path FreshProfile() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "practice-chrome-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "practice-chrome-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a Chrome profile folder");
   return pattern;
 }
 
 const char* Strategy(Using by) {
   switch (by) {
-    case Using::Css: return "css selector";
-    case Using::XPath: return "xpath";
-    case Using::LinkText: return "link text";
+    case Using::Css:
+      return "css selector";
+    case Using::XPath:
+      return "xpath";
+    case Using::LinkText:
+      return "link text";
   }
   return "";
 }
@@ -53,8 +57,8 @@ WebDriver::WebDriver() {
   profile_ = FreshProfile();
   const int port = FreePort();
   driver_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"/usr/bin/chromedriver", "--port=" + std::to_string(port)}, "/dev/null",
-      "/dev/null");
+      std::vector<std::string>{"/usr/bin/chromedriver", "--port=" + std::to_string(port)},
+      "/dev/null", "/dev/null");
   http_ = std::make_unique<httplib::Client>("127.0.0.1", port);
   http_->set_read_timeout(std::chrono::seconds(60));
 
@@ -73,9 +77,15 @@ WebDriver::WebDriver() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
-  const json args = {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--window-size=1280,1024", "--user-data-dir=" + profile_.string()};
+  const json args = {"--headless=new",
+                     "--no-sandbox",
+                     "--disable-gpu",
+                     "--no-first-run",
+                     "--disable-background-networking",
+                     "--disable-component-update",
+                     "--disable-sync",
+                     "--window-size=1280,1024",
+                     "--user-data-dir=" + profile_.string()};
   const json capabilities = {
       {"capabilities",
        {{"alwaysMatch",
@@ -116,19 +126,21 @@ bool WebDriver::Quit() {
 }
 
 json WebDriver::Command(const std::string& method, const std::string& path, const json& body) {
-  httplib::Result result = method == "GET"      ? http_->Get(path)
-                           : method == "DELETE" ? http_->Delete(path)
-                                                : http_->Post(path, body.dump(), "application/json");
+  httplib::Result result = method == "GET" ? http_->Get(path)
+                           : method == "DELETE"
+                               ? http_->Delete(path)
+                               : http_->Post(path, body.dump(), "application/json");
   if (!result) throw std::runtime_error("webdriver " + method + " " + path + ": no answer");
   json answer = json::parse(result->body, nullptr, false);
   if (result->status != 200) {
-    const std::string error = answer.is_object() && answer.contains("value") && answer["value"].contains("error")
-                                  ? answer["value"]["error"].get<std::string>()
-                                  : std::to_string(result->status);
-    const std::string message = answer.is_object() && answer.contains("value") &&
-                                        answer["value"].contains("message")
-                                    ? answer["value"]["message"].get<std::string>().substr(0, 300)
-                                    : "";
+    const std::string error =
+        answer.is_object() && answer.contains("value") && answer["value"].contains("error")
+            ? answer["value"]["error"].get<std::string>()
+            : std::to_string(result->status);
+    const std::string message =
+        answer.is_object() && answer.contains("value") && answer["value"].contains("message")
+            ? answer["value"]["message"].get<std::string>().substr(0, 300)
+            : "";
     throw std::runtime_error("webdriver " + method + " " + path + ": " + error + ": " + message);
   }
   return answer.at("value");
@@ -150,8 +162,8 @@ std::string WebDriver::Element(const Find& find) {
                                {{"using", Strategy(find.by)}, {"value", find.value}});
     return found.at(kElementKey).get<std::string>();
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error(std::string("no element by ") + Strategy(find.by) + " " + find.value + " on " +
-                             CurrentPath() + " (" + error.what() + ")");
+    throw std::runtime_error(std::string("no element by ") + Strategy(find.by) + " " + find.value +
+                             " on " + CurrentPath() + " (" + error.what() + ")");
   }
 }
 
@@ -174,7 +186,8 @@ void WebDriver::TypeInto(const std::string& element, const std::string& text) {
 }
 
 std::string WebDriver::TextOf(const std::string& element) {
-  return Command("GET", "/session/" + session_ + "/element/" + element + "/text").get<std::string>();
+  return Command("GET", "/session/" + session_ + "/element/" + element + "/text")
+      .get<std::string>();
 }
 
 bool WebDriver::Selected(const std::string& element) {

@@ -12,9 +12,9 @@ namespace testing_support {
 inline browser::SessionSettings ChromeTestSettings(
     std::chrono::milliseconds implicitWait = std::chrono::milliseconds(2000)) {
   browser::SessionSettings settings;
-  for (const char* argument : {"--headless=new", "--disable-gpu", "--no-first-run",
-                               "--disable-background-networking", "--disable-component-update",
-                               "--disable-sync"})
+  for (const char* argument :
+       {"--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync"})
     settings.chromeArguments.push_back(argument);
   if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
   settings.acceptInsecureCerts = true;

@@ -17,10 +17,14 @@ namespace testing_support {
 
 inline std::string Describe(const browser::Locator& locator) {
   switch (locator.by) {
-    case browser::By::Name: return "name=" + locator.value;
-    case browser::By::XPath: return "xpath=" + locator.value;
-    case browser::By::ClassName: return "class=" + locator.value;
-    case browser::By::LinkText: return "link=" + locator.value;
+    case browser::By::Name:
+      return "name=" + locator.value;
+    case browser::By::XPath:
+      return "xpath=" + locator.value;
+    case browser::By::ClassName:
+      return "class=" + locator.value;
+    case browser::By::LinkText:
+      return "link=" + locator.value;
   }
   return "?";
 }
@@ -29,17 +33,17 @@ inline std::string Describe(const browser::Locator& locator) {
 inline std::string X(const char* xpath) { return std::string("xpath=") + xpath; }
 
 struct FakeSite {
-  std::vector<std::string> journal;          // "open", "navigate URL", "type LOC TEXT", "click LOC", ...
+  std::vector<std::string> journal;  // "open", "navigate URL", "type LOC TEXT", "click LOC", ...
   std::vector<tavelune::LocalTime> stepTimes;  // clock reading at each journal entry
-  std::set<std::string> missing;             // locator values that are never found
-  std::set<std::string> lostAnswers;         // steps that reach the site but whose answer is lost
-  std::map<std::string, std::string> texts;  // locator value -> visible text
-  bool ordersRefused = false;                // the site keeps every order on its confirmation page
-  int failingLooks = 0;                      // this many IsPresent calls fail as a browser hiccup
-  bool chromeFails = false;                  // opening a session fails as Chrome would
+  std::set<std::string> missing;               // locator values that are never found
+  std::set<std::string> lostAnswers;           // steps that reach the site but whose answer is lost
+  std::map<std::string, std::string> texts;    // locator value -> visible text
+  bool ordersRefused = false;  // the site keeps every order on its confirmation page
+  int failingLooks = 0;        // this many IsPresent calls fail as a browser hiccup
+  bool chromeFails = false;    // opening a session fails as Chrome would
   int sessionsOpened = 0;
   int sessionsOpen = 0;
-  tavelune::Clock* clock = nullptr;          // to stamp steps; may be null
+  tavelune::Clock* clock = nullptr;                     // to stamp steps; may be null
   std::function<void(const std::string& step)> onStep;  // e.g. to let time pass
 
   void Record(std::string step) {

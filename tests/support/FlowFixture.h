@@ -39,10 +39,10 @@ class FlowFixture : public ::testing::Test {
   }
 
   static Param CrossParam(std::string code = "1234", std::string count = "100") {
-    return Param{{"-I_STOCKCODE-", code},   {"-I_STOCKNUM-", count},  {"-C_PERIOD-", "当日中"},
-                 {"-C_EXECOND-", "なし"},  {"-C_ORDER-", "成行"},    {"-C_KOUZA-", "特定口座"},
-                 {"-C_OPT1-", false},       {"-C_OPT2-", false},      {"-I_STR_MONTH-", "3"},
-                 {"-I_STR_DAY-", "5"},      {"-I_STR_HOUR-", "10"},   {"-I_STR_MIN-", "0"},
+    return Param{{"-I_STOCKCODE-", code}, {"-I_STOCKNUM-", count}, {"-C_PERIOD-", "当日中"},
+                 {"-C_EXECOND-", "なし"}, {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
+                 {"-C_OPT1-", false},     {"-C_OPT2-", false},     {"-I_STR_MONTH-", "3"},
+                 {"-I_STR_DAY-", "5"},    {"-I_STR_HOUR-", "10"},  {"-I_STR_MIN-", "0"},
                  {"-I_STR_SEC-", "0"}};
   }
 
