@@ -24,4 +24,8 @@ void SetEngineSessionSettings(browser::SessionSettings settings);
 std::string SiteBaseUrl();
 void SetSiteBaseUrl(std::string url);
 
+// What the next Chrome session opens with: EngineSessionSettings() as a
+// session for SiteBaseUrl() may use them (see browser/SiteSafety.h).
+browser::SessionSettings SessionSettingsForSite();
+
 }  // namespace tavelune

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "BuildConfig.h"
+#include "browser/SiteSafety.h"
 #include "engine/EngineHooks.h"
 #include "engine/SmbcApi.h"
 #include "platform/User.h"
@@ -20,11 +21,12 @@ std::unique_ptr<browser::Session> driver;
 std::mutex gHooksMutex;
 tavelune::Clock* gClock = nullptr;
 tavelune::SessionOpener gSessionOpener;
-std::string gSiteBaseUrl = std::string("https://") + TAVELUNE_SITE_HOST;
+constexpr const char* kBuiltInSiteBaseUrl = "https://" TAVELUNE_SITE_HOST;
+std::string gSiteBaseUrl = kBuiltInSiteBaseUrl;
 
 browser::SessionSettings BuildDefaultSessionSettings() {
   browser::SessionSettings settings;
-  if (TAVELUNE_PRACTICE) {
+  if (TAVELUNE_PRACTICE && browser::IsLoopbackHttpsUrl(kBuiltInSiteBaseUrl)) {
     // The rehearsal build talks to the practice site, whose certificate is
     // self-signed; and Chrome's sandbox refuses to start as root.
     settings.acceptInsecureCerts = true;
@@ -84,6 +86,11 @@ void SetSiteBaseUrl(std::string url) {
   gSiteBaseUrl = std::move(url);
 }
 
+browser::SessionSettings SessionSettingsForSite() {
+  std::lock_guard lock(gHooksMutex);
+  return browser::SettingsForSite(SessionSettingsValue(), gSiteBaseUrl);
+}
+
 nlohmann::json& AccountRecord() { return gSmbcLoginDict; }
 
 std::string AccountValue(const char* key) {
@@ -100,13 +107,11 @@ browser::Session& Driver() {
 
 void OpenNewSession() {
   SessionOpener opener;
-  browser::SessionSettings settings;
   {
     std::lock_guard lock(gHooksMutex);
     opener = gSessionOpener;
-    settings = SessionSettingsValue();
   }
-  auto session = opener ? opener() : browser::OpenChromeSession(settings);
+  auto session = opener ? opener() : browser::OpenChromeSession(SessionSettingsForSite());
   CloseSession();
   driver = std::move(session);
 }

@@ -1,11 +1,7 @@
 #include "platform/ListenSocket.h"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
 #include <winsock2.h>
-#ifdef _MSC_VER
-#pragma comment(lib, "ws2_32")
-#endif
 #else
 #include <sys/socket.h>
 #endif

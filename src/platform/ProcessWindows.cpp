@@ -1,39 +1,24 @@
 // Windows process tree: the program and all it starts live in one Job Object
 // that kills them when its handle closes, including when our process dies.
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <algorithm>
+#include <chrono>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/WindowsApi.h"
+#include "platform/WindowsJob.h"
 
 namespace tavelune::platform {
 namespace {
 
-std::wstring Widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-
-std::string SystemMessage(DWORD error) {
-  char* text = nullptr;
-  FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = text ? text : "error " + std::to_string(error);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-  return message;
-}
+// How long Stop waits, after the kill, for the job's last process to go.
+constexpr auto kJobEmptyLimit = std::chrono::seconds(10);
 
 // Quotes one argument so that the C runtime's parser reads it back unchanged.
 std::wstring QuoteArgument(const std::wstring& argument) {
@@ -62,7 +47,57 @@ void CloseQuietly(HANDLE& handle) noexcept {
   handle = nullptr;
 }
 
+// The child inherits the handles in this list and no other, whatever else of
+// ours happens to be inheritable at that moment (another thread's pipe).
+class InheritOnly {
+ public:
+  explicit InheritOnly(std::initializer_list<HANDLE> handles) : handles_(handles) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(list_, 1, 0, &size))
+      throw ProcessError("cannot prepare the handle list: " + SystemErrorText(GetLastError()));
+    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      const DWORD error = GetLastError();
+      DeleteProcThreadAttributeList(list_);
+      throw ProcessError("cannot prepare the handle list: " + SystemErrorText(error));
+    }
+  }
+  ~InheritOnly() { DeleteProcThreadAttributeList(list_); }
+  InheritOnly(const InheritOnly&) = delete;
+  InheritOnly& operator=(const InheritOnly&) = delete;
+
+  LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_; }
+
+ private:
+  std::vector<HANDLE> handles_;
+  std::vector<unsigned char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
 }  // namespace
+
+void KillJobProcessesOnClose(HANDLE job) {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+    throw ProcessError("cannot set up the job object: " + SystemErrorText(GetLastError()));
+}
+
+bool WaitUntilJobIsEmpty(HANDLE job, std::chrono::milliseconds limit) noexcept {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                   sizeof accounting, nullptr))
+      return false;
+    if (accounting.ActiveProcesses == 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 struct ProcessTree::Impl {
   std::mutex mutex;
@@ -92,42 +127,67 @@ ProcessTree::ProcessTree(const std::filesystem::path& program,
     : impl_(std::make_unique<Impl>()) {
   Impl& tree = *impl_;
   tree.job = CreateJobObjectW(nullptr, nullptr);
-  if (!tree.job) throw ProcessError("cannot create a job object: " + SystemMessage(GetLastError()));
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  SetInformationJobObject(tree.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  if (!tree.job)
+    throw ProcessError("cannot create a job object: " + SystemErrorText(GetLastError()));
+  try {
+    KillJobProcessesOnClose(tree.job);
+  } catch (...) {
+    CloseQuietly(tree.job);
+    throw;
+  }
 
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&tree.output, &writeEnd, &inheritable, 0)) {
     CloseQuietly(tree.job);
-    throw ProcessError("cannot create a pipe: " + SystemMessage(GetLastError()));
+    throw ProcessError("cannot create a pipe: " + SystemErrorText(GetLastError()));
   }
   SetHandleInformation(tree.output, HANDLE_FLAG_INHERIT, 0);
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            &inheritable, OPEN_EXISTING, 0, nullptr);
+  const auto closeAll = [&] {
+    CloseQuietly(writeEnd);
+    CloseQuietly(nul);
+    CloseQuietly(tree.output);
+    CloseQuietly(tree.job);
+  };
+  if (nul == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    closeAll();
+    throw ProcessError("cannot open the null device: " + SystemErrorText(error));
+  }
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nul;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = nul;
+  std::optional<InheritOnly> inheritOnly;
+  try {
+    inheritOnly.emplace(std::initializer_list<HANDLE>{nul, writeEnd});
+  } catch (...) {
+    closeAll();
+    throw;
+  }
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = nul;
+  startup.StartupInfo.hStdOutput = writeEnd;
+  startup.StartupInfo.hStdError = nul;
+  startup.lpAttributeList = inheritOnly->list();
   std::wstring commandLine = QuoteArgument(program.wstring());
-  for (const auto& argument : arguments) commandLine += L" " + QuoteArgument(Widen(argument));
+  for (const auto& argument : arguments)
+    commandLine += L" " + QuoteArgument(WideFromUtf8(argument));
 
   PROCESS_INFORMATION info{};
   // Suspended until it is in the job, so nothing it starts can escape.
   const BOOL started =
       CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                     CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
+                     CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                     nullptr, &startup.StartupInfo, &info);
   const DWORD startError = GetLastError();
+  inheritOnly.reset();
   CloseQuietly(writeEnd);
   CloseQuietly(nul);
   if (!started) {
-    CloseQuietly(tree.output);
-    CloseQuietly(tree.job);
-    throw ProcessError("cannot run " + PathToUtf8(program) + ": " + SystemMessage(startError));
+    closeAll();
+    throw ProcessError("cannot run " + PathToUtf8(program) + ": " + SystemErrorText(startError));
   }
   if (!AssignProcessToJobObject(tree.job, info.hProcess)) {
     const DWORD jobError = GetLastError();
@@ -137,7 +197,7 @@ ProcessTree::ProcessTree(const std::filesystem::path& program,
     CloseQuietly(tree.output);
     CloseQuietly(tree.job);
     throw ProcessError("cannot put " + PathToUtf8(program) +
-                       " in a job: " + SystemMessage(jobError));
+                       " in a job: " + SystemErrorText(jobError));
   }
   ResumeThread(info.hThread);
   CloseHandle(info.hThread);
@@ -170,7 +230,12 @@ void ProcessTree::Stop(std::chrono::milliseconds grace) noexcept {
   std::lock_guard lock(impl_->mutex);
   Impl& tree = *impl_;
   // A console program without a console has no polite way to be asked to end.
-  if (tree.job) TerminateJobObject(tree.job, 1);
+  if (tree.job) {
+    TerminateJobObject(tree.job, 1);
+    // Only once every process of the job has gone are the files they held
+    // (Chrome's profile) free to be removed.
+    WaitUntilJobIsEmpty(tree.job, std::max<std::chrono::milliseconds>(grace, kJobEmptyLimit));
+  }
   if (tree.process) WaitForSingleObject(tree.process, static_cast<DWORD>(grace.count()));
   if (tree.drainer.joinable()) tree.drainer.join();
   CloseQuietly(tree.output);

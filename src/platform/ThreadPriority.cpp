@@ -1,9 +1,10 @@
 #include "platform/ThreadPriority.h"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
+// clang-format off: timeapi.h needs the types of windows.h.
 #include <timeapi.h>
-#include <windows.h>
+#include "platform/WindowsApi.h"
+// clang-format on
 #else
 #include <pthread.h>
 #include <sched.h>

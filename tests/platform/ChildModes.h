@@ -1,0 +1,32 @@
+#pragma once
+// The parts the platform test program plays when a test starts it as a child:
+//   platform_tests --child print <argument>...    prints each argument on a line
+//   platform_tests --child handle-state <value>   prints "open" or "closed" for
+//                                                 the handle (fd) of that value
+//   platform_tests --child grandchild             starts "--child sleep", prints
+//                                                 "grandchild <pid>", then sleeps
+//   platform_tests --child sleep                  sleeps for a minute at most
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform_test {
+
+inline constexpr const char* kChildFlag = "--child";
+
+// This test program's own file.
+std::filesystem::path SelfPath();
+
+// The program's arguments in UTF-8 (on Windows read as UTF-16, not ANSI).
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// Runs the part named after kChildFlag; the process's exit status.
+int RunChild(const std::vector<std::string>& arguments);
+
+// An inheritable handle (fd) of ours, as the number a child can test, and its
+// release.
+long OpenInheritableHandle();
+void CloseInheritableHandle(long handle);
+
+}  // namespace platform_test
