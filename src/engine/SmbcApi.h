@@ -30,6 +30,12 @@ void Smbc_ExeGenwatashiJob(const Param& param);
 // browser session. Called once the window has gone, before the process ends.
 void Smbc_Shutdown();
 
+// Compares the installed Chrome's version with ChromeDriver's without starting
+// a session and, when ChromeDriver is missing or made for another Chrome,
+// writes one plain "NG:" line with both versions and what to do. Takes a
+// moment (it runs both programs); the window calls it off its main thread.
+void Smbc_ChkDriverVersion();
+
 // --- Log ---------------------------------------------------------------------------
 // One timestamped line: "MM/DD/YY HH:MM:SS, " + message.
 void Smbc_WriteLog(const std::string& message);

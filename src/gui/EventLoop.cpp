@@ -1,4 +1,5 @@
 // The program's entry point and the event loop of the order window.
+#include <future>
 #include <memory>
 
 #include <QApplication>
@@ -51,6 +52,9 @@ void ExeStartGUI() {
   {
     const auto window = GUILayoutSetting();
     window->show();
+    // Running Chrome and ChromeDriver for their versions takes a moment; the
+    // window does not wait for it. Its line, if any, comes when it is known.
+    const auto versionCheck = std::async(std::launch::async, Smbc_ChkDriverVersion);
     RunUntilClosed(*window);
   }
   // The window has gone; a job still running ends on its own, its lines on stderr only.

@@ -50,7 +50,7 @@ TempDir::TempDir(const std::string& prefix) {
   const fs::path base = fs::temp_directory_path();
   const std::string stem = prefix + std::to_string(CurrentProcessId()) + "-";
   for (;;) {
-    fs::path candidate = base / (stem + RandomSuffix());
+    fs::path candidate = base / PathFromUtf8(stem + RandomSuffix());
     if (fs::create_directory(candidate)) {
       fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace);
       path_ = std::move(candidate);

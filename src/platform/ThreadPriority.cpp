@@ -1,10 +1,9 @@
 #include "platform/ThreadPriority.h"
 
 #ifdef _WIN32
-// clang-format off: timeapi.h needs the types of windows.h.
-#include <timeapi.h>
 #include "platform/WindowsApi.h"
-// clang-format on
+// After windows.h, whose types it needs.
+#include <timeapi.h>
 #else
 #include <pthread.h>
 #include <sched.h>

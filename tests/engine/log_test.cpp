@@ -37,7 +37,13 @@ TEST(WriteLog, FormatIgnoresTheUsersLocale) {
       break;
     }
   if (!japanese) GTEST_SKIP() << "no Japanese locale on this machine";
-  std::locale::global(std::locale(japanese));
+  try {
+    std::locale::global(std::locale(japanese));
+  } catch (const std::runtime_error&) {
+    // MinGW's C++ library has the C locale only, whatever the C runtime has.
+    std::setlocale(LC_ALL, previous.c_str());
+    GTEST_SKIP() << "the C++ library has no locale " << japanese;
+  }
   const auto stamp = tavelune::FormatTimestamp(At(2024, 3, 7, 8, 59, 0));
   std::locale::global(std::locale::classic());
   std::setlocale(LC_ALL, previous.c_str());

@@ -12,6 +12,8 @@ struct UrlCase {
   bool loopback;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.url; }
+
 class LoopbackUrl : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(LoopbackUrl, IsToldFromTheHostAlone) {

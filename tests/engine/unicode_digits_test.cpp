@@ -33,6 +33,10 @@ struct DigitCase {
   int value;
 };
 
+void PrintTo(const DigitCase& c, std::ostream* os) {
+  *os << "U+" << std::hex << static_cast<unsigned>(c.code);
+}
+
 class DigitValue : public ::testing::TestWithParam<DigitCase> {};
 
 TEST_P(DigitValue, IsTheDigitsPlaceInItsRun) {

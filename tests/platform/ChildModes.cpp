@@ -7,11 +7,12 @@
 #include "platform/Paths.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
-
 #include "platform/WindowsApi.h"
+// After windows.h, whose types it needs.
+#include <shellapi.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <unistd.h>
 extern char** environ;
@@ -29,15 +30,6 @@ namespace {
 int Sleep() {
   std::this_thread::sleep_for(std::chrono::minutes(1));
   return 0;
-}
-
-bool IsHandleOpen(long value) {
-#ifdef _WIN32
-  DWORD flags = 0;
-  return GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)), &flags);
-#else
-  return fcntl(static_cast<int>(value), F_GETFD) != -1;
-#endif
 }
 
 long StartSleepingGrandchild() {
@@ -85,10 +77,10 @@ int RunChild(const std::vector<std::string>& arguments) {
     std::fflush(stdout);
     return 0;
   }
-  if (part == "handle-state" && arguments.size() > 3) {
-    std::printf("%s\n", IsHandleOpen(std::stol(arguments[3])) ? "open" : "closed");
+  if (part == "ready") {
+    std::printf("ready\n");
     std::fflush(stdout);
-    return 0;
+    return Sleep();
   }
   if (part == "grandchild") {
     std::printf("grandchild %ld\n", StartSleepingGrandchild());
@@ -100,24 +92,39 @@ int RunChild(const std::vector<std::string>& arguments) {
   return 2;
 }
 
-long OpenInheritableHandle() {
+InheritablePipe OpenPipeWithInheritableWriteEnd() {
 #ifdef _WIN32
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  return static_cast<long>(
-      reinterpret_cast<std::intptr_t>(CreateEventW(&inheritable, TRUE, FALSE, nullptr)));
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return {};
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  return {static_cast<long>(reinterpret_cast<std::intptr_t>(readEnd)),
+          static_cast<long>(reinterpret_cast<std::intptr_t>(writeEnd))};
 #else
   int fds[2];
-  if (pipe(fds) != 0) return -1;  // no close-on-exec: inheritable
-  close(fds[1]);
-  return fds[0];
+  if (pipe(fds) != 0) return {};
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // the write end stays inheritable
+  return {fds[0], fds[1]};
 #endif
 }
 
-void CloseInheritableHandle(long handle) {
+void CloseHandleNumber(long handle) {
 #ifdef _WIN32
   CloseHandle(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)));
 #else
   close(static_cast<int>(handle));
+#endif
+}
+
+bool PipeHasWriters(long readEnd) {
+#ifdef _WIN32
+  DWORD available = 0;
+  // Fails with ERROR_BROKEN_PIPE once every write end is closed.
+  return PeekNamedPipe(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(readEnd)), nullptr, 0,
+                       nullptr, &available, nullptr) != 0;
+#else
+  pollfd watched{static_cast<int>(readEnd), POLLIN, 0};
+  return poll(&watched, 1, 0) == 0 || (watched.revents & POLLHUP) == 0;
 #endif
 }
 

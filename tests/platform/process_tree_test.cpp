@@ -36,13 +36,15 @@ std::string WithoutCarriageReturns(std::string text) {
 }
 
 TEST(ProcessTree, TheChildInheritsNoHandleOfOursButItsStandardOnes) {
-  const long handle = platform_test::OpenInheritableHandle();
-  ASSERT_GT(handle, 0);
-  platform::ProcessTree tree(platform_test::SelfPath(),
-                             {platform_test::kChildFlag, "handle-state", std::to_string(handle)});
-  const std::string output = WithoutCarriageReturns(OutputLines(tree, 1));
-  platform_test::CloseInheritableHandle(handle);
-  EXPECT_EQ(output, "closed\n");
+  // Another thread's pipe, inheritable at the moment the child starts: a child
+  // holding it would keep that pipe open after its owner closed it.
+  const auto pipe = platform_test::OpenPipeWithInheritableWriteEnd();
+  ASSERT_GE(pipe.writeEnd, 0);
+  platform::ProcessTree tree(platform_test::SelfPath(), {platform_test::kChildFlag, "ready"});
+  ASSERT_EQ(WithoutCarriageReturns(OutputLines(tree, 1)), "ready\n");
+  platform_test::CloseHandleNumber(pipe.writeEnd);
+  EXPECT_FALSE(platform_test::PipeHasWriters(pipe.readEnd));
+  platform_test::CloseHandleNumber(pipe.readEnd);
 }
 
 TEST(ProcessTree, StopReturnsOnlyAfterEveryProcessOfTheTreeHasEnded) {
