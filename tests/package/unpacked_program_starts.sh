@@ -34,7 +34,7 @@ done
 
 # A fresh environment: nothing points at the build or the system's Qt.
 env -i HOME="$work/run" PATH=/nonexistent LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-  XDG_RUNTIME_DIR="$work/run" bash -c 'cd "$1" && exec "$2"' _ "$work/run" "$top/bin/tavelune" \
+  XDG_RUNTIME_DIR="$work/run" "$(command -v bash)" -c 'cd "$1" && exec "$2"' _ "$work/run" "$top/bin/tavelune" \
   >"$work/stdout" 2>"$work/stderr" &
 pid=$!
 for _ in $(seq 600); do
