@@ -29,7 +29,8 @@ ClockCheckSettings& SettingsValue() {
 
 std::uint64_t ReadTimestamp(const std::vector<std::byte>& packet, std::size_t at) {
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < 8; ++i) value = value << 8 | std::to_integer<std::uint64_t>(packet[at + i]);
+  for (std::size_t i = 0; i < 8; ++i)
+    value = value << 8 | std::to_integer<std::uint64_t>(packet[at + i]);
   return value;
 }
 
@@ -172,15 +173,17 @@ std::string ClockOffsetMessage(const std::optional<ClockOffset>& offset) {
   if (millis > CLOCK_OFFSET_WARN_LIMIT.count())
     return "注意:PCの時計が" + Seconds(millis) + (ahead ? "進んで" : "遅れて") + "います" + server +
            "。開始時間はPCの時計で判定するため、PCの時計を正しい時刻に合わせてください";
-  return "PCの時計のずれ: " + Seconds(millis) + (millis == 0 ? "" : ahead ? "進み" : "遅れ") +
+  return "PCの時計のずれ: " + Seconds(millis) +
+         (millis == 0 ? ""
+          : ahead     ? "進み"
+                      : "遅れ") +
          server;
 }
 
 BackgroundClockCheck::BackgroundClockCheck() {
   try {
-    thread_ = std::thread([] {
-      Smbc_WriteLog(ClockOffsetMessage(MeasureClockOffset(EngineClockCheckSettings())));
-    });
+    thread_ = std::thread(
+        [] { Smbc_WriteLog(ClockOffsetMessage(MeasureClockOffset(EngineClockCheckSettings()))); });
   } catch (const std::system_error&) {
     Smbc_WriteLog(ClockOffsetMessage(std::nullopt));
   }

@@ -19,7 +19,7 @@ struct TimeServer {
 };
 
 struct ClockCheckSettings {
-  std::vector<TimeServer> servers;  // tried in turn until one answers
+  std::vector<TimeServer> servers;          // tried in turn until one answers
   std::chrono::milliseconds timeout{1000};  // for each answer
 };
 

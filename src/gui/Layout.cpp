@@ -169,11 +169,13 @@ std::unique_ptr<QMainWindow> GUILayoutSetting(tavelune::Clock& clock) {
   auto* central = new QWidget;
   auto* rows = new QVBoxLayout(central);
   // Every row keeps its height; only the output pane gives way or grows.
-  rows->addLayout(Row({Fixed(Frame("証券コード", TextInput(KEY_STOCKCODE, {}, WIDTH_SIZE))),
-                       Fixed(Frame("指定株数", TextInput(KEY_STOCKNUM, Text("100"), WIDTH_SIZE)))}));
+  rows->addLayout(
+      Row({Fixed(Frame("証券コード", TextInput(KEY_STOCKCODE, {}, WIDTH_SIZE))),
+           Fixed(Frame("指定株数", TextInput(KEY_STOCKNUM, Text("100"), WIDTH_SIZE)))}));
   rows->addLayout(Row(
       {Fixed(Frame("有効期間", DropDown(KEY_PERIOD, {"当日中"}, "当日中", WIDTH_SIZE))),
-       Fixed(Frame("執行条件", DropDown(KEY_EXECOND, {"なし", "寄付", "引け"}, "なし", WIDTH_SIZE))),
+       Fixed(
+           Frame("執行条件", DropDown(KEY_EXECOND, {"なし", "寄付", "引け"}, "なし", WIDTH_SIZE))),
        Fixed(Frame("注文単価", DropDown(KEY_ORDER, {"成行"}, "成行", WIDTH_SIZE))),
        Fixed(Frame("口座区分",
                    DropDown(KEY_KOUZA, {"一般口座", "特定口座"}, "特定口座", KOUZA_WIDTH_SIZE)))}));

@@ -73,10 +73,12 @@ void FitWindowToScreen(QMainWindow& window) {
 
   // pos() is the frame's top-left corner.
   const QSize outer = size.grownBy(frame);
-  QPoint corner = window.isVisible() ? window.pos()
-                                     : area.center() - QPoint(outer.width(), outer.height()) / 2;
-  corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
-  corner.setY(std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+  QPoint corner =
+      window.isVisible() ? window.pos() : area.center() - QPoint(outer.width(), outer.height()) / 2;
+  corner.setX(
+      std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+  corner.setY(
+      std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
   if (corner != window.pos() || !window.isVisible()) window.move(corner);
 }
 

@@ -31,8 +31,7 @@ void SetExecutionStateSetter(ExecutionStateSetter setter) { gSetter = setter; }
 ScopedStayAwake::ScopedStayAwake() {
   const ExecutionStateSetter installed = gSetter;
   setter_ = installed ? installed : kSystemSetter;
-  if (setter_)
-    active_ = setter_(EXECUTION_STATE_SYSTEM_REQUIRED | EXECUTION_STATE_CONTINUOUS) != 0;
+  if (setter_) active_ = setter_(EXECUTION_STATE_SYSTEM_REQUIRED | EXECUTION_STATE_CONTINUOUS) != 0;
 }
 
 ScopedStayAwake::~ScopedStayAwake() {

@@ -93,7 +93,8 @@ std::unique_ptr<UdpSocket> UdpSocket::ConnectTo(const std::string& host, std::ui
 
 std::unique_ptr<UdpSocket> UdpSocket::BindTo(const std::string& address, std::uint16_t port) {
   const NativeSocket socket = FirstWorkingAddress(
-      address, port, AI_NUMERICHOST | AI_PASSIVE, [](NativeSocket candidate, const addrinfo& entry) {
+      address, port, AI_NUMERICHOST | AI_PASSIVE,
+      [](NativeSocket candidate, const addrinfo& entry) {
         return ::bind(candidate, entry.ai_addr, static_cast<socklen_t>(entry.ai_addrlen)) == 0;
       });
   if (socket == kNoSocket) return nullptr;
@@ -109,11 +110,10 @@ bool UdpSocket::Send(std::span<const std::byte> bytes) {
 }
 
 bool UdpSocket::SendTo(const UdpPeer& peer, std::span<const std::byte> bytes) {
-  const auto sent =
-      ::sendto(Native(handle_), reinterpret_cast<const char*>(bytes.data()),
-               static_cast<DataLength>(bytes.size()), 0,
-               reinterpret_cast<const sockaddr*>(peer.address.data()),
-               static_cast<socklen_t>(peer.address.size()));
+  const auto sent = ::sendto(Native(handle_), reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<DataLength>(bytes.size()), 0,
+                             reinterpret_cast<const sockaddr*>(peer.address.data()),
+                             static_cast<socklen_t>(peer.address.size()));
   return sent >= 0 && static_cast<std::size_t>(sent) == bytes.size();
 }
 
@@ -123,9 +123,9 @@ std::optional<UdpDatagram> UdpSocket::Receive(std::chrono::milliseconds timeout)
   std::byte buffer[2048];
   sockaddr_storage from{};
   socklen_t fromLength = sizeof from;
-  const auto received =
-      ::recvfrom(Native(handle_), reinterpret_cast<char*>(buffer), static_cast<DataLength>(sizeof buffer),
-                 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+  const auto received = ::recvfrom(Native(handle_), reinterpret_cast<char*>(buffer),
+                                   static_cast<DataLength>(sizeof buffer), 0,
+                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
   if (received < 0) return std::nullopt;
   UdpDatagram datagram;
   datagram.bytes.assign(buffer, buffer + received);

@@ -152,7 +152,10 @@ TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) 
   param["-I_STR_SEC-"] = std::to_string(fields.second);
   Smbc_ExeJob(param);
 
-  EXPECT_THAT(log.Messages(),
+  // The PC clock's check runs beside the wait; here no time server answers.
+  const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
+  EXPECT_EQ(log.Messages().size(), log.MessagesExcept(unknownOffset).size() + 1);
+  EXPECT_THAT(log.MessagesExcept(unknownOffset),
               ElementsAre("口座情報を読み込み完了", "開始時間の1分前になりました",
                           "OK:SMBC日興証券へログイン成功", "開始時間になりました",
                           "証券コード:7203, 在庫:1200株",
