@@ -31,17 +31,6 @@ QRect OnScreen(const QWidget& widget) {
   return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
 }
 
-// The engine's clock standing still at one moment.
-class StillClock final : public tavelune::Clock {
- public:
-  explicit StillClock(tavelune::LocalTime now) : now_(now) {}
-  tavelune::LocalTime Now() override { return now_; }
-  void Sleep(std::chrono::microseconds) override {}
-
- private:
-  tavelune::LocalTime now_;
-};
-
 QString Describe(const QRect& rect) {
   return QStringLiteral("%1,%2 %3x%4")
       .arg(rect.x())
@@ -144,7 +133,7 @@ class ScreenFitTest : public QObject {
   }
 
  private:
-  StillClock engineClock_{*tavelune::MakeLocalTime(2024, 3, 5, 8, 59, 18)};
+  guitest::StillClock engineClock_{*tavelune::MakeLocalTime(2024, 3, 5, 8, 59, 18)};
   std::unique_ptr<guitest::SteppingClock> clock_;
   std::unique_ptr<QMainWindow> window_;
   QRect area_;

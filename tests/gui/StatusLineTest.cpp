@@ -15,16 +15,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class StillClock final : public tavelune::Clock {
- public:
-  explicit StillClock(tavelune::LocalTime now) : now_(now) {}
-  tavelune::LocalTime Now() override { return now_; }
-  void Sleep(std::chrono::microseconds) override {}
-
- private:
-  tavelune::LocalTime now_;
-};
-
 const tavelune::LocalTime kNow = *tavelune::MakeLocalTime(2024, 3, 5, 8, 40, 0);
 
 }  // namespace
@@ -89,7 +79,7 @@ class StatusLineTest : public QObject {
   }
 
  private:
-  StillClock clock_{kNow};
+  guitest::StillClock clock_{kNow};
   std::unique_ptr<QMainWindow> window_;
   QLabel* status_ = nullptr;
 };
