@@ -140,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) {
   using namespace std::chrono;
-  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to start.
-  const auto start = ceil<seconds>(clock.Now() + seconds(15));
+  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to
+  // start and log in on a busy machine, yet less than a minute ahead: the pre-login comes at once.
+  const auto start = ceil<seconds>(clock.Now() + seconds(40));
   const auto fields = tavelune::SplitLocalTime(start);
   auto param = OrderParam("7203", "100");
   param["-C_OPT2-"] = true;
