@@ -1,4 +1,4 @@
-// tavelune-practice-site [--port N] [--state FILE]
+// tavelune-practice-site [--port N] [--state FILE] [--heavy-pages]
 // Serves the practice site until SIGINT or SIGTERM. Prints one line when ready
 // and nothing else on stdout; never a value of the state.
 #include <chrono>
@@ -22,10 +22,11 @@ extern "C" void RequestStop(int) { gStopRequested = 1; }
 struct Options {
   int port = TAVELUNE_PRACTICE_PORT;
   std::optional<std::string> state_file;
+  bool heavy_pages = false;
 };
 
 int Usage() {
-  std::cerr << "usage: tavelune-practice-site [--port N] [--state FILE]\n";
+  std::cerr << "usage: tavelune-practice-site [--port N] [--state FILE] [--heavy-pages]\n";
   return 2;
 }
 
@@ -33,6 +34,10 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--heavy-pages") {
+      options.heavy_pages = true;
+      continue;
+    }
     if (i + 1 >= argc) return std::nullopt;
     if (arg == "--port") {
       char* end = nullptr;
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
     if (!loaded) return 1;
     state = std::move(*loaded);
   }
+  if (options->heavy_pages && state.is_object()) state["page_weight"] = "heavy";
 
   try {
     practice::Site site(std::move(state));
