@@ -7,6 +7,7 @@
 //
 //   critical_path [--rounds N] [--lead S] [--modes headless,window]
 //                 [--profiles light,heavy] [--trace]
+//                 [--strategy normal|eager|none] [--extra-args A,B]
 //
 // "window" is the product's own set-up (an off-screen window) and needs a
 // display: run under xvfb-run. Run by hand; see README.md for the figures.
@@ -63,6 +64,10 @@ struct Options {
   std::vector<Mode> modes;
   std::vector<std::string> profiles{"light", "heavy"};
   bool trace = false;
+  // Experiments on the engine's side only: a page-load strategy and Chrome
+  // arguments in place of, or beside, the product's.
+  std::optional<std::string> strategy;
+  std::vector<std::string> extraArguments;
 };
 
 struct Round {
@@ -91,6 +96,10 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--strategy" && hasValue) {
+      options.strategy = argv[++i];
+    } else if (arg == "--extra-args" && hasValue) {
+      options.extraArguments = Split(argv[++i]);
     } else if (arg == "--rounds" && hasValue) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--lead" && hasValue) {
@@ -178,6 +187,9 @@ class Bench {
     tavelune::SetSiteBaseUrl(site_.BaseUrl());
     tavelune::SetEngineClock(&clock_);
     productSettings_ = tavelune::EngineSessionSettings();
+    if (options.strategy) productSettings_.pageLoadStrategy = *options.strategy;
+    for (const auto& argument : options.extraArguments)
+      productSettings_.chromeArguments.push_back(argument);
     const Json account = practice::DefaultState().at("accounts").at(0);
     tradingPassword_ = account.at("trading_password").get<std::string>();
     branch_ = account.at("branch").get<std::string>();
@@ -516,11 +528,14 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: critical_path [--rounds N] [--lead S] [--modes headless,window] "
-                 "[--profiles light,heavy] [--trace]\n");
+                 "[--profiles light,heavy] [--trace] [--strategy S] [--extra-args A,B]\n");
     return 2;
   }
   std::printf("critical_path: %d rounds per setting, start %d s after the job begins\n",
               options->rounds, options->leadSeconds);
+  if (options->strategy) std::printf("engine page-load strategy: %s\n", options->strategy->c_str());
+  for (const auto& argument : options->extraArguments)
+    std::printf("engine Chrome argument: %s\n", argument.c_str());
   std::printf(
       "times in ms after the start second; cpu: this program's job thread, after the "
       "start and over the whole round\n");

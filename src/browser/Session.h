@@ -52,6 +52,9 @@ struct SessionSettings {
   bool acceptInsecureCerts = false;
   std::chrono::milliseconds implicitWait{30'000};
   std::chrono::milliseconds pageLoadTimeout{60'000};
+  // W3C page-load strategy: "normal" (every image), "eager" (the document
+  // parsed) or "none"; empty leaves ChromeDriver's default, "normal".
+  std::string pageLoadStrategy;
   int windowWidth = 1080;
   int windowHeight = 1080;
   // Empty: look beside the program, then on PATH.

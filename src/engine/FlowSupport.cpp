@@ -1,6 +1,7 @@
 #include "engine/FlowSupport.h"
 
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/EngineHooks.h"
@@ -16,11 +17,35 @@ void AbandonSession() noexcept {
   CloseSession();
 }
 
+namespace {
+
+// The code typed ahead into the header search, and the session it was typed in.
+struct TypedAhead {
+  std::uint64_t session = 0;
+  std::string stockCode;
+};
+TypedAhead gTypedAhead;
+
+}  // namespace
+
 void StockLookup(const std::string& stockCode) {
   auto& page = Driver();
-  page.Type(browser::ByXPath(locators::kSearchInput), stockCode);
+  const bool typedAhead =
+      gTypedAhead.session == CurrentSessionNumber() && gTypedAhead.stockCode == stockCode;
+  gTypedAhead = {};
+  if (!typedAhead) page.Type(browser::ByXPath(locators::kSearchInput), stockCode);
   page.Click(browser::ByXPath(locators::kSearchButton));
   page.Click(browser::ByXPath(locators::kSearchResultLink));
+}
+
+void TypeStockCodeAhead(const std::string& stockCode) noexcept {
+  gTypedAhead = {};
+  try {
+    Driver().Type(browser::ByXPath(locators::kSearchInput), stockCode);
+    gTypedAhead = {CurrentSessionNumber(), stockCode};
+  } catch (...) {
+    // What the field holds is unknown; the lookup types into it as it always does.
+  }
 }
 
 namespace {

@@ -36,8 +36,14 @@ bool RunSiteSteps(Steps&& steps, const char* failureLine) {
   }
 }
 
-// Opens the stock's page from the header search of any logged-in page.
+// Opens the stock's page from the header search of any logged-in page. When
+// the code was typed beforehand on the same session, only the search is clicked.
 void StockLookup(const std::string& stockCode);
+
+// Types the stock code into the header search of the current page ahead of
+// the lookup; the site sees nothing until the search is clicked. A failure
+// is not reported: the lookup then types the code itself.
+void TypeStockCodeAhead(const std::string& stockCode) noexcept;
 
 // After an order's submit: the order counts as placed only when the page has
 // moved past the confirmation (no trading-password field, no submit). Throws otherwise.

@@ -62,6 +62,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
   auto& clock = tavelune::EngineClock();
   bool preLoginDone = false;
   bool startAnnounced = false;
+  bool typedAhead = false;
   bool inNightlyStop = false;
   int loginFailures = 0;
   // Raised only while waiting for a moment: a timer wake-up must not queue
@@ -126,7 +127,17 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
       continue;
     }
+    const LocalTime typeAhead = *start - tavelune::STOCK_CODE_TYPE_AHEAD;
+    const bool mayTypeAhead =
+        preLoginDone && !typedAhead && Smbc_GetLoginFlag() && !Smbc_GetExceptFlag();
+    if (mayTypeAhead && now > typeAhead) {
+      waitPriority.reset();
+      typedAhead = true;
+      tavelune::TypeStockCodeAhead(tavelune::ParamText(param, tavelune::KEY_STOCKCODE));
+      continue;
+    }
     if (!waitPriority) waitPriority.emplace();
-    tavelune::WaitStepTowards(clock, now, preLoginDone ? *start : preLogin);
+    tavelune::WaitStepTowards(clock, now,
+                              !preLoginDone ? preLogin : (mayTypeAhead ? typeAhead : *start));
   }
 }

@@ -1,6 +1,8 @@
 // The immediate and the timed start of a cross order, on a fake clock.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "engine/StartModes.h"
 #include "support/FlowFixture.h"
 
@@ -32,7 +34,9 @@ class TimedStartTest : public FlowFixture {
     ADD_FAILURE() << "no step " << prefix;
     return {};
   }
-  const std::string lookupStep = std::string("type xpath=") + loc::kSearchInput;
+  // What the site sees first of the lookup: the search is clicked.
+  const std::string lookupStep = std::string("click xpath=") + loc::kSearchButton;
+  const std::string typeCodeStep = std::string("type xpath=") + loc::kSearchInput;
 };
 
 TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
@@ -49,6 +53,45 @@ TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
   EXPECT_LE(lookup, At(2024, 3, 5, 10, 2, 0) + 1ms);
   // Two minutes of waiting in slices, not a pass per microsecond.
   EXPECT_LT(clock.SleepCount(), 2 * 60 * 10 + 2 * 2000);
+}
+
+TEST_F(TimedStartTest, StockCodeIsTypedAheadInTheLastSecondsAndOnlySearchedAfterTheStart) {
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_EQ(site.Steps(typeCodeStep), (std::vector<std::string>{typeCodeStep + " 1234"}));
+  const auto typed = TimeOfFirst(typeCodeStep);
+  EXPECT_GT(typed, At(2024, 3, 5, 10, 1, 58));
+  EXPECT_LE(typed, At(2024, 3, 5, 10, 1, 58) + 1ms);
+  // Typing sent nothing; the lookup that follows the start is the search's click.
+  const auto journal = site.journal;
+  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, journal.end());
+  EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
+  EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 2, 0));
+}
+
+TEST_F(TimedStartTest, LookupTypesTheCodeItselfWhenTheSessionChangedAfterTypingAhead) {
+  // A failure noted after the typing ahead makes the inventory step log in
+  // anew: the code typed ahead is in the old session's page, so the lookup
+  // types it into the new one.
+  site.onStep = [this](const std::string& step) {
+    if (step == typeCodeStep + " 1234" && site.sessionsOpened == 1) Smbc_SetExceptFlag(true);
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_EQ(site.sessionsOpened, 2);
+  const auto typed = site.Steps(typeCodeStep);
+  ASSERT_EQ(typed.size(), 2u);
+  const auto journal = site.journal;
+  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, journal.end());
+  EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
+  EXPECT_EQ(std::count(journal.begin(), search, "open"), 2);
+}
+
+TEST_F(TimedStartTest, NoTypingAheadAfterAnEarlierSiteFailure) {
+  Smbc_SetExceptFlag(true);
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  ASSERT_EQ(site.Steps(typeCodeStep).size(), 1u);
+  EXPECT_GT(TimeOfFirst(typeCodeStep), At(2024, 3, 5, 10, 2, 0));
 }
 
 TEST_F(TimedStartTest, AfterAnEarlierSiteFailureTheCheckLogsInOnceMore) {
