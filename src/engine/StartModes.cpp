@@ -4,6 +4,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/FlowSupport.h"
+#include "engine/JobStatus.h"
 #include "engine/Numbers.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
@@ -61,6 +62,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
   using tavelune::LoginOutcome;
   auto& clock = tavelune::EngineClock();
   bool preLoginDone = false;
+  bool preLoginHeld = false;
   bool startAnnounced = false;
   bool typedAhead = false;
   bool inNightlyStop = false;
@@ -90,6 +92,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       if (!startAnnounced) {
         startAnnounced = true;
+        tavelune::SetJobStatus({tavelune::JobPhase::Ordering, *start});
         Smbc_WriteLog("開始時間になりました");
       }
       // While the nightly stop refuses, wait for its end without a line per pass.
@@ -124,7 +127,8 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       Smbc_WriteLog("開始時間の1分前になりました");
       preLoginDone = true;
-      if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
+      preLoginHeld = Smbc_Login(param) == RET_OK;
+      if (!preLoginHeld && credentialsRefused()) return;
       continue;
     }
     const LocalTime typeAhead = *start - tavelune::STOCK_CODE_TYPE_AHEAD;
@@ -136,7 +140,11 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       tavelune::TypeStockCodeAhead(tavelune::ParamText(param, tavelune::KEY_STOCKCODE));
       continue;
     }
-    if (!waitPriority) waitPriority.emplace();
+    if (!waitPriority) {
+      waitPriority.emplace();
+      tavelune::SetJobStatus(
+          {preLoginHeld ? tavelune::JobPhase::PreLoggedIn : tavelune::JobPhase::Waiting, *start});
+    }
     tavelune::WaitStepTowards(clock, now,
                               !preLoginDone ? preLogin : (mayTypeAhead ? typeAhead : *start));
   }
