@@ -100,10 +100,11 @@ class TimedJobStatusTest : public FlowFixture {
   std::string Text() { return tavelune::JobStatusText(tavelune::CurrentJobStatus(), held.Now()); }
   std::string StartText() { return tavelune::JobStartTimeText(tavelune::CurrentJobStatus()); }
 
-  // The stock lookup waits until the test opens it.
+  // The stock lookup waits at its search, the first step the site sees,
+  // until the test opens it.
   void HoldLookup() {
     site.onStep = [this](const std::string& step) {
-      if (step.rfind("type " + X(loc::kSearchInput), 0) != 0) return;
+      if (step != "click " + X(loc::kSearchButton)) return;
       std::unique_lock lock(gateMutex);
       atLookup = true;
       gate.notify_all();
