@@ -5,6 +5,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
+#include "engine/JobStatus.h"
 #include "engine/Numbers.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
@@ -65,6 +66,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
   using tavelune::LoginOutcome;
   auto& clock = tavelune::EngineClock();
   bool preLoginDone = false;
+  bool preLoginHeld = false;
   bool startAnnounced = false;
   bool sessionChecked = false;
   bool inNightlyStop = false;
@@ -95,6 +97,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       if (!startAnnounced) {
         startAnnounced = true;
+        tavelune::SetJobStatus({tavelune::JobPhase::Ordering, *start});
         Smbc_WriteLog("開始時間になりました");
       }
       // While the nightly stop refuses, wait for its end without a line per pass.
@@ -129,7 +132,8 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       Smbc_WriteLog("開始時間の1分前になりました");
       preLoginDone = true;
-      if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
+      preLoginHeld = Smbc_Login(param) == RET_OK;
+      if (!preLoginHeld && credentialsRefused()) return;
       continue;
     }
     if (preLoginDone && !sessionChecked && now > sessionCheck) {
@@ -141,11 +145,16 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
         Smbc_WriteLog(kSessionRenewedLine);
         tavelune::CloseSession();
         Smbc_SetLoginFlag(false);
-        if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
+        preLoginHeld = Smbc_Login(param) == RET_OK;
+        if (!preLoginHeld && credentialsRefused()) return;
       }
       continue;
     }
-    if (!waitPriority) waitPriority.emplace();
+    if (!waitPriority) {
+      waitPriority.emplace();
+      tavelune::SetJobStatus(
+          {preLoginHeld ? tavelune::JobPhase::PreLoggedIn : tavelune::JobPhase::Waiting, *start});
+    }
     const LocalTime next = !preLoginDone ? preLogin : !sessionChecked ? sessionCheck : *start;
     tavelune::WaitStepTowards(clock, now, next);
   }
