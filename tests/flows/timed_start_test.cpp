@@ -52,8 +52,10 @@ TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
   const auto lookup = TimeOfFirst(lookupStep);
   EXPECT_GT(lookup, At(2024, 3, 5, 10, 2, 0));
   EXPECT_LE(lookup, At(2024, 3, 5, 10, 2, 0) + 1ms);
-  // Two minutes of waiting in slices, not a pass per microsecond.
-  EXPECT_LT(clock.SleepCount(), 2 * 60 * 10 + 2 * 2000);
+  // Two minutes of waiting in slices, not a pass per microsecond: a spun
+  // stretch before each of the four moments (pre-login, session check,
+  // typing ahead, start).
+  EXPECT_LT(clock.SleepCount(), 2 * 60 * 10 + 4 * 2000);
 }
 
 TEST_F(TimedStartTest, StockCodeIsTypedAheadInTheLastSecondsAndOnlySearchedAfterTheStart) {
