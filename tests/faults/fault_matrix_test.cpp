@@ -86,8 +86,8 @@ const Step kSteps[] = {
     {"genwatashi_stock", Flow::Genwatashi, "/Stock/7203/", 0, "genwatashiLink", nullptr, false},
     {"genwatashi_entry", Flow::Genwatashi, "/Delivery/genwatashi/7203/", 0, "maxButton", nullptr,
      false},
-    {"genwatashi_confirm", Flow::Genwatashi, "/Delivery/genwatashi/7203/confirm/", 0,
-     "confirmButton", nullptr, false},
+    {"genwatashi_confirm", Flow::Genwatashi, "/Delivery/genwatashi/7203/confirm/", 0, "toriPasswd",
+     nullptr, false},
     {"genwatashi_submit", Flow::Genwatashi, "/Delivery/genwatashi/7203/submit/", 0, "orderMenuLink",
      &kGenwatashi, false},
 };
@@ -372,8 +372,10 @@ TEST_P(DeathDuringTheWait, RenewsTheSessionAndPlacesTheOrdersAtTheStart) {
   killer.join();
   ASSERT_TRUE(killed);
 
+  // The PC clock's check runs beside the wait; here no time server answers.
+  const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
   EXPECT_THAT(
-      log.Messages(),
+      log.MessagesExcept(unknownOffset),
       ::testing::ElementsAre(
           "口座情報を読み込み完了", "開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
           "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します",
