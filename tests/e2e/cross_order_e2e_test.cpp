@@ -144,14 +144,7 @@ TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) 
   // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to
   // start and log in on a busy machine, yet less than a minute ahead: the pre-login comes at once.
   const auto start = ceil<seconds>(clock.Now() + seconds(40));
-  const auto fields = tavelune::SplitLocalTime(start);
-  auto param = OrderParam("7203", "100");
-  param["-C_OPT2-"] = true;
-  param["-I_STR_MONTH-"] = std::to_string(fields.month);
-  param["-I_STR_DAY-"] = std::to_string(fields.day);
-  param["-I_STR_HOUR-"] = std::to_string(fields.hour);
-  param["-I_STR_MIN-"] = std::to_string(fields.minute);
-  param["-I_STR_SEC-"] = std::to_string(fields.second);
+  auto param = TimedOrderParam("7203", "100", start);
   Smbc_ExeJob(param);
 
   // The PC clock's check runs beside the wait; here no time server answers.

@@ -351,14 +351,7 @@ TEST_P(DeathDuringTheWait, RenewsTheSessionAndPlacesTheOrdersAtTheStart) {
   using namespace std::chrono;
   // Long enough ahead for a Chrome start before the session check, and for another after it.
   const auto start = ceil<seconds>(clock.Now() + tavelune::SESSION_CHECK_LEAD + 12s);
-  const auto fields = tavelune::SplitLocalTime(start);
-  auto param = OrderParam("7203", "100");
-  param["-C_OPT2-"] = true;
-  param["-I_STR_MONTH-"] = std::to_string(fields.month);
-  param["-I_STR_DAY-"] = std::to_string(fields.day);
-  param["-I_STR_HOUR-"] = std::to_string(fields.hour);
-  param["-I_STR_MIN-"] = std::to_string(fields.minute);
-  param["-I_STR_SEC-"] = std::to_string(fields.second);
+  auto param = TimedOrderParam("7203", "100", start);
 
   std::atomic<bool> killed{false};
   std::atomic<bool> stop{false};
