@@ -5,6 +5,7 @@
 #include "SiteFixture.h"
 #include "practice/LocalTime.h"
 #include "practice/SiteState.h"
+#include "support/RowNames.h"
 
 namespace practice_test {
 namespace {
@@ -110,8 +111,8 @@ TEST(StateRead, ValidStateReadsBackTheSame) {
 
 TEST_F(SiteTest, StateThroughTheControlApiLetsOutNoSecret) {
   const std::string body = client->Get("/__practice/state")->body;
-  for (const char* secret : {kBranch, kAccount, kLoginPassword, kTradingPassword})
-    EXPECT_FALSE(Contains(body, std::string("\"") + secret + "\"")) << secret;
+  for (const std::string& secret : {kBranch, kAccount, kLoginPassword, kTradingPassword})
+    EXPECT_FALSE(Contains(body, "\"" + secret + "\"")) << secret;
   EXPECT_TRUE(Contains(body, "\"margin_short\""));
 }
 
@@ -226,7 +227,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, LocalTimeText,
                                            LocalTimeCase{"2031-03-07 09:00", false},
                                            LocalTimeCase{"2031-03-07T09:00:00", false},
                                            LocalTimeCase{"2031-03-07 09:00:00.1234567", false},
-                                           LocalTimeCase{"2031-03-07 09:00:00.", false}));
+                                           LocalTimeCase{"2031-03-07 09:00:00.", false}),
+                         [](const auto& info) {
+                           return testing_support::RowName(info.param.text);
+                         });
 
 TEST(LocalTimeFormat, KeepsTheMicroseconds) {
   const auto parsed = practice::ParseLocalTime("2031-03-07 09:00:00.5");
