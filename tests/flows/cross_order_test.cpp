@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(, CrossOrderLegs,
                                                    loc::kMarketOrder,
                                                    {loc::kMarketOrder},
                                                    true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct DecisionCase {
   const char* name;
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"CountNotANumberAlsoWithOpt1", "一般信用売建可能数量: 500株", "abc", true,
                      "証券コード:1234, 在庫:500株", false,
                      "NG:在庫数または指定株数が数値ではないため注文を判断できません"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CrossOrderTest, UnknownStockFailsTheCheckClosesTheSessionAndOrdersNothing) {
   site.missing.insert(loc::kSearchResultLink);

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](FakeSite&) { tavelune::AccountRecord().erase("PassWard"); }},
         LoginFailure{"PasswordNotAString",
                      [](FakeSite&) { tavelune::AccountRecord()["PassWard"] = 1234; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LoginTest, NightlyStopRefusesWithoutOpeningABrowser) {
   clock.Set(At(2024, 3, 3, 3, 0, 0));  // a Sunday: the nightly stop knows no weekends

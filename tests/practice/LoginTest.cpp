@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Credentials{"trading_password_for_login", kBranch, kAccount,
                                   kTradingPassword},
                       Credentials{"empty_fields", "", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SiteTest, RightLoginLeadsToTheLoggedInTopPage) {
   PracticeClient fresh(site.Port());
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageWithoutLogin,
                          ::testing::Values("/Top/", "/Search/?searchWord=1001", "/Stock/1001/",
                                            "/Order/", "/Order/sell/", "/Order/buy/",
                                            "/Delivery/genbiki/1001/", "/Delivery/genwatashi/1001/"),
-                         [](const auto& info) { return testing_support::RowName(info.param); });
+                         [](const auto& row) { return testing_support::RowName(row.param); });
 
 TEST_F(SiteTest, OrderWithoutLoginIsNotBooked) {
   PracticeClient stranger(site.Port());

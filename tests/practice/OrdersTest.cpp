@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kBadQuantity},
         RefusalCase{"genwatashi_wrong_trading_password", "/Delivery/genwatashi/1001/submit/",
                     With(DeliveryForm("100"), "toriPasswd", "wrong"), kWrongPassword}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct AcceptedCase {
   const char* name;
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                      DeliveryForm("100"),
                      {{"kind", "genwatashi"}, {"stock", "1001"}, {"quantity", 100}},
                      1200}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SiteTest, SellOfTheWholeInventoryLeavesNoneForTheNextShare) {
   EXPECT_TRUE(

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
             Changed(ValidState(), "/scheduled_inventory"_json_pointer,
                     {{{"at", "2031-04-30 09:00:00"}, {"stock", "7777"}, {"inventory", 5}}}),
             "scheduled_inventory[0].stock"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StateRead, ValidStateReadsBackTheSame) {
   const json state =
@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, LocalTimeText,
                                            LocalTimeCase{"2031-03-07T09:00:00", false},
                                            LocalTimeCase{"2031-03-07 09:00:00.1234567", false},
                                            LocalTimeCase{"2031-03-07 09:00:00.", false}),
-                         [](const auto& info) {
-                           return testing_support::RowName(info.param.text);
+                         [](const auto& row) {
+                           return testing_support::RowName(row.param.text);
                          });
 
 TEST(LocalTimeFormat, KeepsTheMicroseconds) {
