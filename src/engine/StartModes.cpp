@@ -4,6 +4,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/FlowSupport.h"
+#include "engine/JobStatus.h"
 #include "engine/Numbers.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
@@ -61,6 +62,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
   using tavelune::LoginOutcome;
   auto& clock = tavelune::EngineClock();
   bool preLoginDone = false;
+  bool preLoginHeld = false;
   bool startAnnounced = false;
   bool inNightlyStop = false;
   int loginFailures = 0;
@@ -89,6 +91,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       if (!startAnnounced) {
         startAnnounced = true;
+        tavelune::SetJobStatus({tavelune::JobPhase::Ordering, *start});
         Smbc_WriteLog("開始時間になりました");
       }
       // While the nightly stop refuses, wait for its end without a line per pass.
@@ -123,10 +126,15 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       Smbc_WriteLog("開始時間の1分前になりました");
       preLoginDone = true;
-      if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
+      preLoginHeld = Smbc_Login(param) == RET_OK;
+      if (!preLoginHeld && credentialsRefused()) return;
       continue;
     }
-    if (!waitPriority) waitPriority.emplace();
+    if (!waitPriority) {
+      waitPriority.emplace();
+      tavelune::SetJobStatus(
+          {preLoginHeld ? tavelune::JobPhase::PreLoggedIn : tavelune::JobPhase::Waiting, *start});
+    }
     tavelune::WaitStepTowards(clock, now, preLoginDone ? *start : preLogin);
   }
 }

@@ -11,6 +11,7 @@
 #include "support/ChromeForTests.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
+#include "support/SntpResponder.h"
 #include "support/TempWorkDir.h"
 
 namespace testing_support {
@@ -36,6 +37,7 @@ class PracticeFixture : public ::testing::Test {
     site.Start(0);
     tavelune::SetSiteBaseUrl(site.BaseUrl());
     tavelune::SetEngineSessionSettings(ChromeTestSettings());
+    UseNoTimeServer();
     Smbc_SetExeFlag(false);
     Smbc_SetLoginFlag(false);
     Smbc_SetExceptFlag(false);

@@ -140,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) {
   using namespace std::chrono;
-  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to start.
-  const auto start = ceil<seconds>(clock.Now() + seconds(15));
+  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to
+  // start and log in on a busy machine, yet less than a minute ahead: the pre-login comes at once.
+  const auto start = ceil<seconds>(clock.Now() + seconds(40));
   const auto fields = tavelune::SplitLocalTime(start);
   auto param = OrderParam("7203", "100");
   param["-C_OPT2-"] = true;
@@ -152,7 +153,10 @@ TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) 
   param["-I_STR_SEC-"] = std::to_string(fields.second);
   Smbc_ExeJob(param);
 
-  EXPECT_THAT(log.Messages(),
+  // The PC clock's check runs beside the wait; here no time server answers.
+  const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
+  EXPECT_EQ(log.Messages().size(), log.MessagesExcept(unknownOffset).size() + 1);
+  EXPECT_THAT(log.MessagesExcept(unknownOffset),
               ElementsAre("口座情報を読み込み完了", "開始時間の1分前になりました",
                           "OK:SMBC日興証券へログイン成功", "開始時間になりました",
                           "証券コード:7203, 在庫:1200株",
