@@ -7,17 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "browser/Session.h"
+#include "engine/AccountKeys.h"
 
 namespace tavelune {
 
 // The contents of the account file, replaced at the start of every job.
 nlohmann::json& AccountRecord();
-
-// Members of the account file.
-inline constexpr const char* kBranchKey = "Shiten_No";
-inline constexpr const char* kAccountNumberKey = "Kouza_no";
-inline constexpr const char* kLoginPasswordKey = "PassWard";
-inline constexpr const char* kTradingPasswordKey = "Tori_PassWard";
 
 // The account record's string member `key`; throws when it is missing or not
 // a string. The exception's text names the key only, never a value.

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeliveryCase{"Genwatashi", Smbc_ExeGenwatashiJob, "genwatashi",
                                    "OK:証券コード:7203を100株分、現渡注文を完了しました",
                                    "現渡注文に失敗しました。証券コードを確認してください"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) {
   using namespace std::chrono;

@@ -381,6 +381,6 @@ TEST_P(DeathDuringTheWait, RenewsTheSessionAndPlacesTheOrdersAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(, DeathDuringTheWait,
                          ::testing::Values(Fault::DriverKilled, Fault::ChromeKilled),
-                         [](const auto& info) { return std::string(FaultName(info.param)); });
+                         [](const auto& row) { return std::string(FaultName(row.param)); });
 
 }  // namespace

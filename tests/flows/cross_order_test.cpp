@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(, CrossOrderLegs,
                                                    loc::kMarketOrder,
                                                    {loc::kMarketOrder},
                                                    true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct DecisionCase {
   const char* name;
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"CountNotANumberAlsoWithOpt1", "一般信用売建可能数量: 500株", "abc", true,
                      "証券コード:1234, 在庫:500株", false,
                      "NG:在庫数または指定株数が数値ではないため注文を判断できません"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CrossOrderTest, UnknownStockFailsTheCheckClosesTheSessionAndOrdersNothing) {
   site.missing.insert(loc::kSearchResultLink);
@@ -407,9 +407,9 @@ TEST_P(BuyReceipt, CountsTheBuyOnlyOnPositiveEvidence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SellReceipt, ::testing::ValuesIn(kReceipts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 INSTANTIATE_TEST_SUITE_P(, BuyReceipt, ::testing::ValuesIn(kReceipts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CrossOrderTest, RefusalOnTheSitesOwnAddressKeepsThePlainFailureLine) {
   site.ordersRefused = true;

@@ -139,6 +139,6 @@ TEST_P(Delivery, WeekdayPauseStopsAfterTheLoginWithTheSessionOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Delivery, ::testing::ValuesIn(kDeliveries),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "開始時間 3月5日 09:00:00"},
         TextCase{
             "Ended", {JobPhase::Ended, kStart}, kStart + 1min, "終了", "開始時間 3月5日 09:00:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A timed cross order with the inventory check only, started as the window
 // starts it, on a clock that the test lets run up to chosen moments.

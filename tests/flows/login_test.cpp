@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](FakeSite&) { tavelune::AccountRecord().erase("PassWard"); }},
         LoginFailure{"PasswordNotAString",
                      [](FakeSite&) { tavelune::AccountRecord()["PassWard"] = 1234; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LoginTest, NightlyStopRefusesWithoutOpeningABrowser) {
   clock.Set(At(2024, 3, 3, 3, 0, 0));  // a Sunday: the nightly stop knows no weekends
@@ -130,6 +130,6 @@ TEST_P(AfterLogin, OnlyTheLoginFormAgainCountsAsRefusedCredentials) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, AfterLogin, ::testing::ValuesIn(kAfterLogin),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, DuringTheWait, ::testing::ValuesIn(kWaits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TimedStartTest, RenewalRefusedForItsCredentialsEndsTheJob) {
   const auto start = At(2024, 3, 5, 10, 2, 0);

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Flows, CrossOrderFlow,
                                                      Condition::Close, false, "close", "default"},
                                            CrossCase{"at_market_default_account", Condition::None,
                                                      false, "none", "default"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Heavy pages add their resources after the page's own elements, so the
 // flows' absolute XPaths hold there too.
@@ -285,8 +285,8 @@ TEST_P(DeliveryFlow, TakesTheWholePositionAndRemovesIt) {
 INSTANTIATE_TEST_SUITE_P(Flows, DeliveryFlow,
                          ::testing::Values(practice::OrderKind::Genbiki,
                                            practice::OrderKind::Genwatashi),
-                         [](const auto& info) {
-                           return std::string(practice::OrderKindName(info.param));
+                         [](const auto& row) {
+                           return std::string(practice::OrderKindName(row.param));
                          });
 
 TEST_F(BrowserFlows, WrongTradingPasswordAnswersTheConfirmationAgain) {

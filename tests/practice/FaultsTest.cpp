@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "confirmButton",
                      "id=\"confirmButton\"",
                      "id=\"maxButton\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace practice_test

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, AssetTest,
                          ::testing::Values(AssetCase{"/assets/css/0.css", "text/css"},
                                            AssetCase{"/assets/js/8.js", "text/javascript"},
                                            AssetCase{"/assets/img/35.svg", "image/svg+xml"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& row) { return std::to_string(row.index); });
 
 TEST_F(PageWeightTest, UnknownAssetsAreNotFound) {
   for (const char* path : {"/assets/css/6.css", "/assets/img/36.svg", "/assets/js/x.js",
