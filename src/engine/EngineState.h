@@ -1,22 +1,18 @@
 #pragma once
 // Module state of the engine that belongs to the job thread: the account
 // record and the current browser session.
+#include <cstdint>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "browser/Session.h"
+#include "engine/AccountKeys.h"
 
 namespace tavelune {
 
 // The contents of the account file, replaced at the start of every job.
 nlohmann::json& AccountRecord();
-
-// Members of the account file.
-inline constexpr const char* kBranchKey = "Shiten_No";
-inline constexpr const char* kAccountNumberKey = "Kouza_no";
-inline constexpr const char* kLoginPasswordKey = "PassWard";
-inline constexpr const char* kTradingPasswordKey = "Tori_PassWard";
 
 // The account record's string member `key`; throws when it is missing or not
 // a string. The exception's text names the key only, never a value.
@@ -31,5 +27,8 @@ void OpenNewSession();
 
 // Closes the current session, if any. Never throws.
 void CloseSession() noexcept;
+
+// Changes whenever a session is opened or closed; 0 while there is none.
+std::uint64_t CurrentSessionNumber();
 
 }  // namespace tavelune

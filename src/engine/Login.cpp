@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
@@ -10,17 +12,29 @@ tavelune::LoginOutcome gLastLoginOutcome = tavelune::LoginOutcome::LoggedIn;
 
 void SubmitLoginForm() {
   using namespace tavelune;
+  using browser::ByName;
+  using browser::ByXPath;
   auto& page = Driver();
   page.Navigate(SiteBaseUrl() + locators::kLoginPath);
-  page.Type(browser::ByName(locators::kBranchField), AccountValue(kBranchKey));
-  page.Type(browser::ByName(locators::kAccountField), AccountValue(kAccountNumberKey));
-  page.Type(browser::ByName(locators::kPasswordField), AccountValue(kLoginPasswordKey));
-  page.Click(browser::ByClassName(locators::kLoginSubmitClass));
-  gLastLoginOutcome = LoginOutcome::CredentialsRefused;
-  // The site answers refused credentials with the login page again; only a
-  // logged-in page carries the header search. Finding it (within the
-  // implicit wait) is the check; its text is not used.
-  page.Text(browser::ByXPath(locators::kSearchInput));
+  page.Type(ByName(locators::kBranchField), AccountValue(kBranchKey));
+  page.Type(ByName(locators::kAccountField), AccountValue(kAccountNumberKey));
+  page.Type(ByName(locators::kPasswordField), AccountValue(kLoginPasswordKey));
+  page.ClickToNewPage(browser::ByClassName(locators::kLoginSubmitClass));
+  if (!IsSiteAddress(page.CurrentUrl()))
+    throw std::runtime_error("the login answered no page of the site");
+  // Only a logged-in page carries the header search.
+  if (page.IsPresent(ByXPath(locators::kSearchInput))) return;
+  // The site answers refused credentials with its login form again; that,
+  // and nothing else, means the credentials must not be typed again.
+  if (page.IsPresent(ByName(locators::kBranchField))) {
+    gLastLoginOutcome = LoginOutcome::CredentialsRefused;
+    throw std::runtime_error("the site refused the credentials");
+  }
+  // A page still on its way: finding the header within the implicit wait is
+  // the check; its text is not used.
+  page.Text(ByXPath(locators::kSearchInput));
+  if (!IsSiteAddress(page.CurrentUrl()))
+    throw std::runtime_error("the login answered no page of the site");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
 #include "engine/JobStatus.h"
 #include "engine/Numbers.h"
@@ -18,6 +19,9 @@ using tavelune::LocalTime;
 
 constexpr const char* kCredentialsRefusedLine =
     "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください";
+
+constexpr const char* kSessionRenewedLine =
+    "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します";
 
 void CheckPausesThenInventory(const Param& param) {
   if (Smbc_ChkInterrupt() == RET_OK)
@@ -64,6 +68,8 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
   bool preLoginDone = false;
   bool preLoginHeld = false;
   bool startAnnounced = false;
+  bool sessionChecked = false;
+  bool typedAhead = false;
   bool inNightlyStop = false;
   int loginFailures = 0;
   // Raised only while waiting for a moment: a timer wake-up must not queue
@@ -86,6 +92,7 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       return;
     }
     const LocalTime preLogin = *start - 1min;
+    const LocalTime sessionCheck = *start - tavelune::SESSION_CHECK_LEAD;
 
     if (now > *start) {
       waitPriority.reset();
@@ -130,11 +137,38 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       if (!preLoginHeld && credentialsRefused()) return;
       continue;
     }
+    if (preLoginDone && !sessionChecked && now > sessionCheck) {
+      sessionChecked = true;
+      // Chrome or ChromeDriver may have died, or the site logged the session
+      // out, during the wait: the start must not find out.
+      if (Smbc_GetLoginFlag() && !tavelune::SessionLooksLoggedIn()) {
+        waitPriority.reset();
+        Smbc_WriteLog(kSessionRenewedLine);
+        tavelune::CloseSession();
+        Smbc_SetLoginFlag(false);
+        preLoginHeld = Smbc_Login(param) == RET_OK;
+        if (!preLoginHeld && credentialsRefused()) return;
+      }
+      continue;
+    }
+    const LocalTime typeAhead = *start - tavelune::STOCK_CODE_TYPE_AHEAD;
+    const bool mayTypeAhead =
+        preLoginDone && !typedAhead && Smbc_GetLoginFlag() && !Smbc_GetExceptFlag();
+    if (mayTypeAhead && now > typeAhead) {
+      waitPriority.reset();
+      typedAhead = true;
+      tavelune::TypeStockCodeAhead(tavelune::ParamText(param, tavelune::KEY_STOCKCODE));
+      continue;
+    }
     if (!waitPriority) {
       waitPriority.emplace();
       tavelune::SetJobStatus(
           {preLoginHeld ? tavelune::JobPhase::PreLoggedIn : tavelune::JobPhase::Waiting, *start});
     }
-    tavelune::WaitStepTowards(clock, now, preLoginDone ? *start : preLogin);
+    const LocalTime next = !preLoginDone     ? preLogin
+                           : !sessionChecked ? sessionCheck
+                           : mayTypeAhead    ? typeAhead
+                                             : *start;
+    tavelune::WaitStepTowards(clock, now, next);
   }
 }

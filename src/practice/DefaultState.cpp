@@ -2,6 +2,7 @@
 
 namespace practice {
 
+// The one place that spells out the practice account.
 nlohmann::json DefaultState() {
   return nlohmann::json::parse(R"({
     "accounts": [{
@@ -22,5 +23,14 @@ nlohmann::json DefaultState() {
     ]
   })");
 }
+
+PracticeAccount FirstAccount(const nlohmann::json& state) {
+  const auto& first = state.at("accounts").at(0);
+  return {first.at("branch").get<std::string>(), first.at("account").get<std::string>(),
+          first.at("login_password").get<std::string>(),
+          first.at("trading_password").get<std::string>()};
+}
+
+PracticeAccount DefaultAccount() { return FirstAccount(DefaultState()); }
 
 }  // namespace practice

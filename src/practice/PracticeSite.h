@@ -16,6 +16,18 @@ namespace practice {
 // take delivery of and one to deliver against (see README.md).
 nlohmann::json DefaultState();
 
+// The login of an account of a state, as the account file spells it out.
+struct PracticeAccount {
+  std::string branch;
+  std::string account;
+  std::string login_password;
+  std::string trading_password;
+};
+// The first account of `state`; throws nlohmann::json::exception when there is none.
+PracticeAccount FirstAccount(const nlohmann::json& state);
+// The default state's account: rehearsals and tests log in with it.
+PracticeAccount DefaultAccount();
+
 class Site {
  public:
   // Throws std::invalid_argument when the state is malformed.

@@ -1,6 +1,9 @@
-// tavelune-practice-site [--port N] [--state FILE]
+// tavelune-practice-site [--port N] [--state FILE] [--heavy-pages]
+//                        [--print-account-file]
 // Serves the practice site until SIGINT or SIGTERM. Prints one line when ready
-// and nothing else on stdout; never a value of the state.
+// and nothing else on stdout; never a value of the state. With
+// --print-account-file it serves nothing and prints the smbc_info.json that
+// logs in to the state's first account, for rehearsals.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <thread>
 
 #include "BuildConfig.h"
+#include "engine/AccountKeys.h"
 #include "practice/PracticeSite.h"
 
 namespace {
@@ -22,10 +26,13 @@ extern "C" void RequestStop(int) { gStopRequested = 1; }
 struct Options {
   int port = TAVELUNE_PRACTICE_PORT;
   std::optional<std::string> state_file;
+  bool heavy_pages = false;
+  bool print_account_file = false;
 };
 
 int Usage() {
-  std::cerr << "usage: tavelune-practice-site [--port N] [--state FILE]\n";
+  std::cerr << "usage: tavelune-practice-site [--port N] [--state FILE] [--heavy-pages] "
+               "[--print-account-file]\n";
   return 2;
 }
 
@@ -33,6 +40,14 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--heavy-pages") {
+      options.heavy_pages = true;
+      continue;
+    }
+    if (arg == "--print-account-file") {
+      options.print_account_file = true;
+      continue;
+    }
     if (i + 1 >= argc) return std::nullopt;
     if (arg == "--port") {
       char* end = nullptr;
@@ -64,6 +79,21 @@ std::optional<nlohmann::json> ReadStateFile(const std::string& file) {
   }
 }
 
+int PrintAccountFile(const nlohmann::json& state) {
+  try {
+    const practice::PracticeAccount login = practice::FirstAccount(state);
+    const nlohmann::json file{{tavelune::kBranchKey, login.branch},
+                              {tavelune::kAccountNumberKey, login.account},
+                              {tavelune::kLoginPasswordKey, login.login_password},
+                              {tavelune::kTradingPasswordKey, login.trading_password}};
+    std::cout << file.dump() << std::endl;
+    return 0;
+  } catch (const nlohmann::json::exception&) {
+    std::cerr << "tavelune-practice-site: the state has no complete first account\n";
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +106,8 @@ int main(int argc, char** argv) {
     if (!loaded) return 1;
     state = std::move(*loaded);
   }
+  if (options->heavy_pages && state.is_object()) state["page_weight"] = "heavy";
+  if (options->print_account_file) return PrintAccountFile(state);
 
   try {
     practice::Site site(std::move(state));

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         PortRow{"OutOfRange", "ChromeDriver was started successfully on port 99999.\n",
                 std::nullopt},
         PortRow{"Nothing", "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.fault); });
+    [](const auto& row) { return std::string(row.param.fault); });
 
 TEST(VersionMismatchTest, ReadsBothVersions) {
   const auto mismatch = ParseVersionMismatch(

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "a\xEF\xBF\xBD"
                               "b"},
                     EscapeRow{"NonAsciiKept", "口座", "口座"}),
-    [](const auto& info) { return std::string(info.param.fault); });
+    [](const auto& row) { return std::string(row.param.fault); });
 
 class CssStringTest : public testing::TestWithParam<EscapeRow> {};
 
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeRow{"NewlineEndsString", "line\nbreak", "\"line\\a break\""},
                     EscapeRow{"NulBecomesReplacement", std::string("\0", 1), "\"\xEF\xBF\xBD\""},
                     EscapeRow{"NonAsciiKept", "口座", "\"口座\""}),
-    [](const auto& info) { return std::string(info.param.fault); });
+    [](const auto& row) { return std::string(row.param.fault); });
 
 struct QueryRow {
   const char* fault;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryRow{"ClassEscaped", ByClassName("a b"), "css selector", ".a\\ b"},
         QueryRow{"XPathUntouched", ByXPath("//a[@href=\"x\"]"), "xpath", "//a[@href=\"x\"]"},
         QueryRow{"LinkTextUntouched", ByLinkText("次へ \"進む\""), "link text", "次へ \"進む\""}),
-    [](const auto& info) { return std::string(info.param.fault); });
+    [](const auto& row) { return std::string(row.param.fault); });
 
 }  // namespace
 }  // namespace browser

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ErrorCode::ProtocolError, "not W3C", ""},
         AnswerRow{"ErrorStatusWithoutError", Command::GetElementText, 500, R"({"value":null})",
                   ErrorCode::ProtocolError, "HTTP status 500", ""}),
-    [](const auto& info) { return std::string(info.param.fault); });
+    [](const auto& row) { return std::string(row.param.fault); });
 
 TEST(WebDriverClientTest, LostAnswerIsReportedWithinTheLimitAndNeverSentAgain) {
   StandInDriver driver([](const httplib::Request& request, httplib::Response& response) {

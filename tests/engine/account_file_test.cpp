@@ -39,7 +39,9 @@ TEST_P(AccountFileRead, ReportsTheOutcomeInOneLineAndNoValue) {
   EXPECT_EQ(result, c.readable ? RET_OK : RET_NG);
   EXPECT_THAT(log.Messages(), ElementsAre(c.readable ? "口座情報を読み込み完了"
                                                      : "NG:smbc_info.jsonファイルの読み込み失敗"));
-  if (!c.readable) EXPECT_EQ(tavelune::AccountRecord(), (nlohmann::json{{"earlier", "record"}}));
+  if (!c.readable) {
+    EXPECT_EQ(tavelune::AccountRecord(), (nlohmann::json{{"earlier", "record"}}));
+  }
   for (const char* secret : {"s3cret", "branch", "acct", "tori"}) {
     EXPECT_EQ(err.find(secret), std::string::npos) << secret;
     EXPECT_EQ(log.All().find(secret), std::string::npos) << secret;
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"MalformedJsonQuotingASecret", R"({"PassWard": s3cret-pw})", true, false},
         FileCase{"Truncated", kGood.substr(0, kGood.size() - 2), true, false},
         FileCase{"Empty", "", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AccountFile, AnEditedFileTakesEffectWithTheNextRead) {
   TempWorkDir work;

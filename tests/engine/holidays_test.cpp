@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/RowNames.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"1966 first Respect for the Aged Day", 1966, 9, 15, true},
         DateCase{"1966 first Health and Sports Day", 1966, 10, 10, true},
         DateCase{"1966 no National Foundation Day yet", 1966, 2, 11, false},
-        DateCase{"1967 first National Foundation Day", 1967, 2, 11, true}));
+        DateCase{"1967 first National Foundation Day", 1967, 2, 11, true}),
+    testing_support::ByWhy());
 
 INSTANTIATE_TEST_SUITE_P(
     AfterReference, JapaneseHolidayCase,
@@ -143,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"2099 New Year's Eve is a working day", 2099, 12, 31, false},
                     DateCase{"2100 computed beyond the table", 2100, 1, 1, true},
                     DateCase{"2100 Second Monday of January", 2100, 1, 11, true},
-                    DateCase{"2100 not 2 January", 2100, 1, 2, false}));
+                    DateCase{"2100 not 2 January", 2100, 1, 2, false}),
+    testing_support::ByWhy());
 
 INSTANTIATE_TEST_SUITE_P(
     InvalidOrExtreme, JapaneseHolidayCase,
@@ -154,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"day 0", 2024, 1, 0, false}, DateCase{"day 32", 2024, 1, 32, false},
         DateCase{"huge day", 2024, 1, UINT_MAX, false}, DateCase{"year 1 New Year", 1, 1, 1, false},
         DateCase{"lowest int year", INT_MIN, 1, 1, false},
-        DateCase{"highest int year keeps New Year's Day", INT_MAX, 1, 1, true}));
+        DateCase{"highest int year keeps New Year's Day", INT_MAX, 1, 1, true}),
+    testing_support::ByWhy());
 
 }  // namespace

@@ -40,6 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"InvalidUtf8", "1\xFF", std::nullopt, std::nullopt},
         NumberCase{"BeyondInt64", "9223372036854775808", 9223372036854775808ULL, std::nullopt},
         NumberCase{"BeyondUint64", "18446744073709551616", std::nullopt, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

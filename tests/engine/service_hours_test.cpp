@@ -4,6 +4,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/SmbcApi.h"
+#include "support/RowNames.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"midnight", {2024, 6, 11, 0, 0, 0, 0}, false},
         TimeCase{"03:00 on a Sunday: no weekend exemption", {2024, 6, 16, 3, 0, 0, 0}, true},
         TimeCase{"03:00 on a public holiday", {2025, 2, 11, 3, 0, 0, 0}, true},
-        TimeCase{"a weekday pause is not the nightly stop", {2024, 6, 11, 11, 30, 0, 0}, false}));
+        TimeCase{"a weekday pause is not the nightly stop", {2024, 6, 11, 11, 30, 0, 0}, false}),
+    testing_support::ByWhy());
 
 class WeekdayPause : public testing::TestWithParam<TimeCase> {};
 
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"20:20:00.999999 is refused", {2024, 6, 11, 20, 20, 0, 999'999}, true},
         TimeCase{"20:20:01 is allowed", {2024, 6, 11, 20, 20, 1, 0}, false},
         TimeCase{"noon between pauses", {2024, 6, 11, 12, 0, 0, 0}, false},
-        TimeCase{"the nightly stop is not a weekday pause", {2024, 6, 11, 3, 0, 0, 0}, false}));
+        TimeCase{"the nightly stop is not a weekday pause", {2024, 6, 11, 3, 0, 0, 0}, false}),
+    testing_support::ByWhy());
 
 INSTANTIATE_TEST_SUITE_P(
     DayKinds, WeekdayPause,
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"substitute holiday on a Monday, 15:30", {2024, 11, 4, 15, 30, 0, 0}, false},
         TimeCase{"citizens' holiday on a Tuesday, 15:30", {2026, 9, 22, 15, 30, 0, 0}, false},
         TimeCase{"31 December on a Tuesday, 11:30", {2024, 12, 31, 11, 30, 0, 0}, true},
-        TimeCase{"31 December on a Tuesday, 15:30", {2024, 12, 31, 15, 30, 0, 0}, true}));
+        TimeCase{"31 December on a Tuesday, 15:30", {2024, 12, 31, 15, 30, 0, 0}, true}),
+    testing_support::ByWhy());
 
 // Each reading moves the time on, so a check that read the clock twice would
 // see two different instants.
@@ -143,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Sunday, nightly stop", {2024, 6, 16, 3, 0, 0, 0}, RET_NG, RET_OK},
         CheckCase{"Saturday, pause hours", {2024, 6, 15, 15, 30, 0, 0}, RET_OK, RET_OK},
         CheckCase{"public holiday, pause hours", {2025, 2, 11, 15, 30, 0, 0}, RET_OK, RET_OK},
-        CheckCase{"31 December, pause hours", {2024, 12, 31, 11, 30, 0, 0}, RET_OK, RET_NG}));
+        CheckCase{"31 December, pause hours", {2024, 12, 31, 11, 30, 0, 0}, RET_OK, RET_NG}),
+    testing_support::ByWhy());
 
 }  // namespace

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, MeasuredOffsetTest,
                                            OffsetCase{"PcAheadOneAndAHalfSeconds", -1'500'000us,
                                                       true},
                                            OffsetCase{"PcAnHourAhead", -3'600'000'000us, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class FaultyAnswerTest : public ::testing::TestWithParam<SntpAnswer> {};
 
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "注意:PCの時計が125.250秒遅れています（時刻サーバー: "
                  "ntp.test）。開始時間はPCの時計で判定するため、PCの時計を正しい時刻に合わせてく"
                  "ださい"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ClockOffset, UnknownLine) { EXPECT_EQ(tavelune::ClockOffsetMessage(std::nullopt), kUnknown); }
 

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "開始時間 3月5日 09:00:00"},
         TextCase{
             "Ended", {JobPhase::Ended, kStart}, kStart + 1min, "終了", "開始時間 3月5日 09:00:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A timed cross order with the inventory check only, started as the window
 // starts it, on a clock that the test lets run up to chosen moments.
@@ -100,10 +100,11 @@ class TimedJobStatusTest : public FlowFixture {
   std::string Text() { return tavelune::JobStatusText(tavelune::CurrentJobStatus(), held.Now()); }
   std::string StartText() { return tavelune::JobStartTimeText(tavelune::CurrentJobStatus()); }
 
-  // The stock lookup waits until the test opens it.
+  // The stock lookup waits at its search, the first step the site sees,
+  // until the test opens it.
   void HoldLookup() {
     site.onStep = [this](const std::string& step) {
-      if (step.rfind("type " + X(loc::kSearchInput), 0) != 0) return;
+      if (step != "click " + X(loc::kSearchButton)) return;
       std::unique_lock lock(gateMutex);
       atLookup = true;
       gate.notify_all();

@@ -233,7 +233,31 @@ INSTANTIATE_TEST_SUITE_P(Flows, CrossOrderFlow,
                                                      Condition::Close, false, "close", "default"},
                                            CrossCase{"at_market_default_account", Condition::None,
                                                      false, "none", "default"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Heavy pages add their resources after the page's own elements, so the
+// flows' absolute XPaths hold there too.
+TEST_F(BrowserFlows, HeavyPagesKeepEveryLocatorOfTheCrossOrder) {
+  json state = practice::DefaultState();
+  state["page_weight"] = "heavy";
+  site.SetState(state);
+  Login();
+  Lookup("1001");
+  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
+  Sell("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+  Buy("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+
+  const json ledger = site.Ledger();
+  ASSERT_EQ(ledger.size(), 2u);
+  EXPECT_EQ(ledger[0].at("kind"), "sell");
+  EXPECT_EQ(ledger[1].at("kind"), "buy");
+  for (const json& entry : ledger) {
+    EXPECT_EQ(entry.at("condition"), "open");
+    EXPECT_EQ(entry.at("account"), "general");
+  }
+}
 
 class DeliveryFlow : public BrowserFlows,
                      public ::testing::WithParamInterface<practice::OrderKind> {};
@@ -261,8 +285,8 @@ TEST_P(DeliveryFlow, TakesTheWholePositionAndRemovesIt) {
 INSTANTIATE_TEST_SUITE_P(Flows, DeliveryFlow,
                          ::testing::Values(practice::OrderKind::Genbiki,
                                            practice::OrderKind::Genwatashi),
-                         [](const auto& info) {
-                           return std::string(practice::OrderKindName(info.param));
+                         [](const auto& row) {
+                           return std::string(practice::OrderKindName(row.param));
                          });
 
 TEST_F(BrowserFlows, WrongTradingPasswordAnswersTheConfirmationAgain) {

@@ -1,6 +1,7 @@
 // The login: only the right branch, account and password open a session,
 // and every page but the login page needs one.
 #include "SiteFixture.h"
+#include "support/RowNames.h"
 
 namespace practice_test {
 namespace {
@@ -9,9 +10,9 @@ using nlohmann::json;
 
 struct Credentials {
   const char* name;
-  const char* branch;
-  const char* account;
-  const char* password;
+  std::string branch;
+  std::string account;
+  std::string password;
 };
 
 void PrintTo(const Credentials& credentials, std::ostream* out) { *out << credentials.name; }
@@ -38,13 +39,13 @@ TEST_P(WrongLogin, AnswersTheLoginPageWithAnErrorAndNoSession) {
 
 INSTANTIATE_TEST_SUITE_P(
     Logins, WrongLogin,
-    ::testing::Values(Credentials{"wrong_branch", "124", kAccount, kLoginPassword},
-                      Credentials{"wrong_account", kBranch, "7654320", kLoginPassword},
-                      Credentials{"wrong_password", kBranch, kAccount, "practice-login "},
+    ::testing::Values(Credentials{"wrong_branch", kBranch + "4", kAccount, kLoginPassword},
+                      Credentials{"wrong_account", kBranch, kAccount + "0", kLoginPassword},
+                      Credentials{"wrong_password", kBranch, kAccount, kLoginPassword + " "},
                       Credentials{"trading_password_for_login", kBranch, kAccount,
                                   kTradingPassword},
                       Credentials{"empty_fields", "", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SiteTest, RightLoginLeadsToTheLoggedInTopPage) {
   PracticeClient fresh(site.Port());
@@ -80,8 +81,8 @@ TEST_P(PageWithoutLogin, AnswersTheLoginPage) {
 INSTANTIATE_TEST_SUITE_P(Pages, PageWithoutLogin,
                          ::testing::Values("/Top/", "/Search/?searchWord=1001", "/Stock/1001/",
                                            "/Order/", "/Order/sell/", "/Order/buy/",
-                                           "/Delivery/genbiki/1001/",
-                                           "/Delivery/genwatashi/1001/"));
+                                           "/Delivery/genbiki/1001/", "/Delivery/genwatashi/1001/"),
+                         [](const auto& row) { return testing_support::RowName(row.param); });
 
 TEST_F(SiteTest, OrderWithoutLoginIsNotBooked) {
   PracticeClient stranger(site.Port());

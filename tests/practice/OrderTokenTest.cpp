@@ -122,7 +122,7 @@ TEST_P(OrderToken, AcceptThenStatusBooksTheOrderAndAnswersTheStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, OrderToken, ::testing::ValuesIn(kOrderPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SiteTest, AcceptThenFaultsWorkOnAnyPageAndWearOff) {
   site.SetFaults({{"/Top/", {{"accept_then_status", 503}, {"times", 1}}},

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedOrder,
     ::testing::Values(
         RefusalCase{"sell_wrong_trading_password", kSellSubmit,
-                    With(SellForm(), "toriPasswd", "practice-trade!"), kWrongPassword},
+                    With(SellForm(), "toriPasswd", kTradingPassword + "!"), kWrongPassword},
         RefusalCase{"sell_without_trading_password", kSellSubmit, Without(SellForm(), "toriPasswd"),
                     kWrongPassword},
         RefusalCase{"sell_one_over_the_inventory", kSellSubmit, With(SellForm(), "suryo", "1201"),
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"sell_of_an_unknown_stock", kSellSubmit, With(SellForm(), "meigCd", "9999"),
                     "銘柄コードが正しくありません"},
         RefusalCase{"buy_wrong_trading_password", kBuySubmit,
-                    With(BuyForm(), "toriPasswd", "practice-login"), kWrongPassword},
+                    With(BuyForm(), "toriPasswd", kLoginPassword), kWrongPassword},
         RefusalCase{"buy_without_repayment_term", kBuySubmit, Without(BuyForm(), "hensaiKigen"),
                     "弁済期限を選択してください"},
         RefusalCase{"buy_without_price_kind", kBuySubmit, Without(BuyForm(), "sasinari"),
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kBadQuantity},
         RefusalCase{"genwatashi_wrong_trading_password", "/Delivery/genwatashi/1001/submit/",
                     With(DeliveryForm("100"), "toriPasswd", "wrong"), kWrongPassword}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct AcceptedCase {
   const char* name;
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                      DeliveryForm("100"),
                      {{"kind", "genwatashi"}, {"stock", "1001"}, {"quantity", 100}},
                      1200}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SiteTest, SellOfTheWholeInventoryLeavesNoneForTheNextShare) {
   EXPECT_TRUE(

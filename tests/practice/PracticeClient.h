@@ -5,13 +5,15 @@
 
 #include <httplib.h>
 
+#include "practice/PracticeSite.h"
+
 namespace practice_test {
 
 // The default state's practice account.
-inline constexpr const char* kBranch = "123";
-inline constexpr const char* kAccount = "7654321";
-inline constexpr const char* kLoginPassword = "practice-login";
-inline constexpr const char* kTradingPassword = "practice-trade";
+inline const std::string kBranch = practice::DefaultAccount().branch;
+inline const std::string kAccount = practice::DefaultAccount().account;
+inline const std::string kLoginPassword = practice::DefaultAccount().login_password;
+inline const std::string kTradingPassword = practice::DefaultAccount().trading_password;
 
 class PracticeClient {
  public:

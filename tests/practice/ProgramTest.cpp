@@ -102,6 +102,29 @@ TEST_F(Program, PrintsOneLineAndNoSecretWhateverItIsSent) {
   }
 }
 
+// The rehearsal's smbc_info.json comes from the state the site would serve.
+TEST_F(Program, PrintsTheAccountFileOfTheStatesFirstAccount) {
+  auto program = Run({"--print-account-file"});
+  ASSERT_EQ(program->Wait(kExitWait), 0) << Errors();
+  const practice::PracticeAccount fallback = practice::DefaultAccount();
+  EXPECT_EQ(json::parse(Output()), (json{{"Shiten_No", fallback.branch},
+                                         {"Kouza_no", fallback.account},
+                                         {"PassWard", fallback.login_password},
+                                         {"Tori_PassWard", fallback.trading_password}}));
+
+  json state = practice::DefaultState();
+  state["accounts"][0] = {{"branch", kSecrets[0]},
+                          {"account", kSecrets[1]},
+                          {"login_password", kSecrets[2]},
+                          {"trading_password", kSecrets[3]}};
+  program = Run({"--state", WriteState(state.dump()).string(), "--print-account-file"});
+  ASSERT_EQ(program->Wait(kExitWait), 0) << Errors();
+  EXPECT_EQ(json::parse(Output()), (json{{"Shiten_No", kSecrets[0]},
+                                         {"Kouza_no", kSecrets[1]},
+                                         {"PassWard", kSecrets[2]},
+                                         {"Tori_PassWard", kSecrets[3]}}));
+}
+
 TEST_F(Program, StopsOnInterrupt) {
   auto program = Run({"--port", "0"});
   ASSERT_GT(WaitForListening(*program), 0) << Errors();

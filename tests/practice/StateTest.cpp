@@ -5,6 +5,7 @@
 #include "SiteFixture.h"
 #include "practice/LocalTime.h"
 #include "practice/SiteState.h"
+#include "support/RowNames.h"
 
 namespace practice_test {
 namespace {
@@ -94,8 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
             "schedule_for_an_unknown_stock",
             Changed(ValidState(), "/scheduled_inventory"_json_pointer,
                     {{{"at", "2031-04-30 09:00:00"}, {"stock", "7777"}, {"inventory", 5}}}),
-            "scheduled_inventory[0].stock"}),
-    [](const auto& info) { return std::string(info.param.name); });
+            "scheduled_inventory[0].stock"},
+        MalformedState{"page_weight_unknown",
+                       Changed(ValidState(), "/page_weight"_json_pointer, "medium"),
+                       "page_weight"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StateRead, ValidStateReadsBackTheSame) {
   const json state =
@@ -110,8 +114,8 @@ TEST(StateRead, ValidStateReadsBackTheSame) {
 
 TEST_F(SiteTest, StateThroughTheControlApiLetsOutNoSecret) {
   const std::string body = client->Get("/__practice/state")->body;
-  for (const char* secret : {kBranch, kAccount, kLoginPassword, kTradingPassword})
-    EXPECT_FALSE(Contains(body, std::string("\"") + secret + "\"")) << secret;
+  for (const std::string& secret : {kBranch, kAccount, kLoginPassword, kTradingPassword})
+    EXPECT_FALSE(Contains(body, "\"" + secret + "\"")) << secret;
   EXPECT_TRUE(Contains(body, "\"margin_short\""));
 }
 
@@ -226,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, LocalTimeText,
                                            LocalTimeCase{"2031-03-07 09:00", false},
                                            LocalTimeCase{"2031-03-07T09:00:00", false},
                                            LocalTimeCase{"2031-03-07 09:00:00.1234567", false},
-                                           LocalTimeCase{"2031-03-07 09:00:00.", false}));
+                                           LocalTimeCase{"2031-03-07 09:00:00.", false}),
+                         [](const auto& row) { return testing_support::RowName(row.param.text); });
 
 TEST(LocalTimeFormat, KeepsTheMicroseconds) {
   const auto parsed = practice::ParseLocalTime("2031-03-07 09:00:00.5");
