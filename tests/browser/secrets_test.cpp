@@ -92,7 +92,9 @@ TEST(SecretsTest, TypedPasswordAppearsInNoOutput) {
         errorTexts.push_back(error.what());
       }
     }
-    session->Click(ByClassName("hyoji-submit__button__label"));
+    // Waits for the page the submit leads to: closing right after a plain
+    // click could end the session before the form reached the server.
+    session->ClickToNewPage(ByClassName("hyoji-submit__button__label"));
     driverOutput = session->driverOutput();
     session->Close();
   }
