@@ -8,13 +8,11 @@
 
 namespace {
 
-using browser::ByName;
-using browser::ByXPath;
 namespace loc = tavelune::locators;
 
 struct DeliveryKind {
-  const char* positionStep;
-  const char* confirm;
+  const tavelune::locators::Element& positionStep;
+  const tavelune::locators::Element& confirm;
   const char* lookupFailureLine;
   const char* positionFailureLine;
   const char* orderFailureLine;
@@ -47,18 +45,18 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
 
   if (!tavelune::RunSiteSteps([&] { tavelune::StockLookup(stockCode); }, kind.lookupFailureLine))
     return;
-  if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(ByXPath(kind.positionStep)); },
+  if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(kind.positionStep); },
                               kind.positionFailureLine))
     return;
   const bool placed = tavelune::RunSiteSteps(
       [&] {
         auto& page = tavelune::Driver();
-        page.Click(ByXPath(loc::kMaxButton));
-        page.Click(ByXPath(kind.confirm));
-        page.Type(ByName(loc::kTradingPasswordField),
+        page.Click(loc::kMaxButton);
+        page.Click(kind.confirm);
+        page.Type(loc::kTradingPasswordField,
                   tavelune::AccountValue(tavelune::kTradingPasswordKey));
         // Submitted at most once: whatever happens from here on is never retried.
-        page.ClickToNewPage(ByXPath(loc::kDeliverySubmit));
+        page.ClickToNewPage(loc::kDeliverySubmit);
         tavelune::ExpectPastConfirmation(loc::kDeliverySubmit);
       },
       kind.orderFailureLine);

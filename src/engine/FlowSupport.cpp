@@ -18,21 +18,20 @@ void AbandonSession() noexcept {
 
 void StockLookup(const std::string& stockCode) {
   auto& page = Driver();
-  page.Type(browser::ByXPath(locators::kSearchInput), stockCode);
-  page.Click(browser::ByXPath(locators::kSearchButton));
-  page.Click(browser::ByXPath(locators::kSearchResultLink));
+  page.Type(locators::kSearchInput, stockCode);
+  page.Click(locators::kSearchButton);
+  page.Click(locators::kSearchResultLink);
 }
 
 namespace {
 
 // Looking at the page after a submit sends nothing to the site, so a look
 // that failed on a passing browser error may be repeated.
-bool StillOnConfirmation(browser::Session& page, const char* submitXPath) {
+bool StillOnConfirmation(browser::Session& page, const locators::Element& submit) {
   constexpr int kLooks = 3;
   for (int look = 1;; ++look) {
     try {
-      return page.IsPresent(browser::ByName(locators::kTradingPasswordField)) ||
-             page.IsPresent(browser::ByXPath(submitXPath));
+      return page.IsPresent(locators::kTradingPasswordField) || page.IsPresent(submit);
     } catch (const browser::Error& error) {
       const bool passing = error.code() == browser::ErrorCode::UnknownError ||
                            error.code() == browser::ErrorCode::JavascriptError;
@@ -44,8 +43,8 @@ bool StillOnConfirmation(browser::Session& page, const char* submitXPath) {
 
 }  // namespace
 
-void ExpectPastConfirmation(const char* submitXPath) {
-  if (StillOnConfirmation(Driver(), submitXPath))
+void ExpectPastConfirmation(const locators::Element& submit) {
+  if (StillOnConfirmation(Driver(), submit))
     throw std::runtime_error("the site kept the order on its confirmation page");
 }
 

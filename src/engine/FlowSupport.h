@@ -2,6 +2,7 @@
 // Pieces shared by the page flows.
 #include <string>
 
+#include "engine/Locators.h"
 #include "engine/SmbcApi.h"
 
 namespace tavelune {
@@ -41,6 +42,6 @@ void StockLookup(const std::string& stockCode);
 
 // After an order's submit: the order counts as placed only when the page has
 // moved past the confirmation (no trading-password field, no submit). Throws otherwise.
-void ExpectPastConfirmation(const char* submitXPath);
+void ExpectPastConfirmation(const locators::Element& submit);
 
 }  // namespace tavelune

@@ -12,15 +12,15 @@ void SubmitLoginForm() {
   using namespace tavelune;
   auto& page = Driver();
   page.Navigate(SiteBaseUrl() + locators::kLoginPath);
-  page.Type(browser::ByName(locators::kBranchField), AccountValue(kBranchKey));
-  page.Type(browser::ByName(locators::kAccountField), AccountValue(kAccountNumberKey));
-  page.Type(browser::ByName(locators::kPasswordField), AccountValue(kLoginPasswordKey));
-  page.Click(browser::ByClassName(locators::kLoginSubmitClass));
+  page.Type(locators::kBranchField, AccountValue(kBranchKey));
+  page.Type(locators::kAccountField, AccountValue(kAccountNumberKey));
+  page.Type(locators::kPasswordField, AccountValue(kLoginPasswordKey));
+  page.Click(locators::kLoginSubmitClass);
   gLastLoginOutcome = LoginOutcome::CredentialsRefused;
   // The site answers refused credentials with the login page again; only a
   // logged-in page carries the header search. Finding it (within the
   // implicit wait) is the check; its text is not used.
-  page.Text(browser::ByXPath(locators::kSearchInput));
+  page.Text(locators::kSearchInput);
 }
 
 }  // namespace

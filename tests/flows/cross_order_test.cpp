@@ -13,11 +13,11 @@ namespace loc = tavelune::locators;
 
 std::vector<std::string> LoginSteps() {
   return {"open",
-          std::string("navigate ") + kSiteUrl + "/Login/0/login/ipan_web/hyoji/",
-          "type name=koza1 101",
-          "type name=koza2 2345678",
-          "type name=passwd login-pass",
-          "click class=hyoji-submit__button__label",
+          std::string("navigate ") + kSiteUrl + loc::kLoginPath,
+          "type " + X(loc::kBranchField) + " 101",
+          "type " + X(loc::kAccountField) + " 2345678",
+          "type " + X(loc::kPasswordField) + " login-pass",
+          "click " + X(loc::kLoginSubmitClass),
           "text " + X(loc::kSearchInput)};
 }
 
@@ -27,8 +27,8 @@ std::vector<std::string> LookupSteps(const std::string& code) {
 }
 
 std::vector<std::string> SubmitSteps() {
-  return {"type name=toriPasswd trade-pass", "click " + X(loc::kOrderSubmit),
-          "present name=toriPasswd", "present " + X(loc::kOrderSubmit)};
+  return {"type " + X(loc::kTradingPasswordField) + " trade-pass", "click " + X(loc::kOrderSubmit),
+          "present " + X(loc::kTradingPasswordField), "present " + X(loc::kOrderSubmit)};
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& steps) {
@@ -47,8 +47,8 @@ struct LegCase {
   const char* name;
   const char* condition;
   const char* account;
-  const char* sellPriceStep;               // the one price/condition click of the sell
-  std::vector<const char*> buyPriceSteps;  // the buy's clicks, market first
+  loc::Element sellPriceStep;               // the one price/condition click of the sell
+  std::vector<loc::Element> buyPriceSteps;  // the buy's clicks, market first
   bool generalAccount;
 };
 
@@ -63,20 +63,22 @@ TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
 
   std::vector<std::string> expected = LoginSteps();
   Append(expected, LookupSteps("1234"));
-  Append(expected, {"click " + X(loc::kOrderMenuLink), "click link=新規売付",
-                    "type " + X(loc::kSellStockCode) + " 1234",
-                    "click " + X(loc::kSellGeneralMargin), "type name=suryo 100",
-                    "click " + X(c.sellPriceStep), "click " + X(loc::kValidityPeriod)});
+  Append(expected,
+         {"click " + X(loc::kOrderMenuLink), "click " + X(loc::kNewSellLink),
+          "type " + X(loc::kSellStockCode) + " 1234", "click " + X(loc::kSellGeneralMargin),
+          "type " + X(loc::kQuantityField) + " 100", "click " + X(c.sellPriceStep),
+          "click " + X(loc::kValidityPeriod)});
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
-  expected.push_back("click name=execUrl");
+  expected.push_back("click " + X(loc::kConfirmOrderButton));
   Append(expected, SubmitSteps());
   Append(expected,
-         {"click " + X(loc::kOrderMenuLink), "click link=新規買付", "type name=meigCd 1234",
-          "click " + X(loc::kBuyRepaymentTerm), "type name=suryo 100"});
-  for (const char* step : c.buyPriceSteps) expected.push_back("click " + X(step));
+         {"click " + X(loc::kOrderMenuLink), "click " + X(loc::kNewBuyLink),
+          "type " + X(loc::kBuyStockCodeField) + " 1234", "click " + X(loc::kBuyRepaymentTerm),
+          "type " + X(loc::kQuantityField) + " 100"});
+  for (const loc::Element& step : c.buyPriceSteps) expected.push_back("click " + X(step));
   expected.push_back("click " + X(loc::kValidityPeriod));
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
-  expected.push_back("click name=execUrl");
+  expected.push_back("click " + X(loc::kConfirmOrderButton));
   Append(expected, SubmitSteps());
 
   EXPECT_THAT(site.journal, ElementsAreArray(expected));
@@ -136,7 +138,7 @@ class OrderDecision : public CrossOrderTest, public ::testing::WithParamInterfac
 
 TEST_P(OrderDecision, OrdersOnlyWhenTheInventoryCoversTheCountAndOpt1IsClear) {
   const auto& c = GetParam();
-  site.texts[loc::kInventorySpan] = c.pageText;
+  site.texts[loc::kInventorySpan.value] = c.pageText;
   auto param = CrossParam("1234", c.count);
   param["-C_OPT1-"] = c.opt1;
   Run(param);
@@ -186,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CrossOrderTest, UnknownStockFailsTheCheckClosesTheSessionAndOrdersNothing) {
-  site.missing.insert(loc::kSearchResultLink);
+  site.missing.insert(loc::kSearchResultLink.value);
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
@@ -215,14 +217,14 @@ TEST_F(CrossOrderTest, RefusedSellIsNeverFollowedByABuyOnTheSite) {
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
-  EXPECT_THAT(site.Steps("click link="), ElementsAre("click link=新規売付"));
+  EXPECT_THAT(site.Steps("click link="), ElementsAre("click " + X(loc::kNewSellLink)));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_EQ(site.sessionsOpen, 0);
 }
 
 TEST_F(CrossOrderTest, SellFailingAtItsFirstStepThenTheBuyFailsWithoutTouchingTheSite) {
-  site.missing.insert(loc::kOrderMenuLink);
+  site.missing.insert(loc::kOrderMenuLink.value);
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
@@ -237,17 +239,18 @@ TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(site.Steps("click " + X(loc::kOrderSubmit)), IsEmpty());
-  EXPECT_THAT(site.Steps("click name=execUrl"), ElementsAre("click name=execUrl"));
+  EXPECT_THAT(site.Steps("click " + X(loc::kConfirmOrderButton)),
+              ElementsAre("click " + X(loc::kConfirmOrderButton)));
 }
 
 TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByABuy) {
-  site.lostAnswers.insert(loc::kOrderSubmit);
+  site.lostAnswers.insert(loc::kOrderSubmit.value);
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
-  EXPECT_THAT(site.Steps("click link=新規買付"), IsEmpty());
+  EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_EQ(site.sessionsOpen, 0);
 }

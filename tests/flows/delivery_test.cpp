@@ -14,8 +14,8 @@ namespace loc = tavelune::locators;
 struct DeliveryCase {
   const char* name;
   void (*flow)(const Param&);
-  const char* positionStep;
-  const char* confirm;
+  loc::Element positionStep;
+  loc::Element confirm;
   const char* completion;
   const char* positionFailure;
   const char* lookupFailure;
@@ -47,9 +47,9 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
                                             "click " + X(c.positionStep),
                                             "click " + X(loc::kMaxButton),
                                             "click " + X(c.confirm),
-                                            "type name=toriPasswd trade-pass",
+                                            "type " + X(loc::kTradingPasswordField) + " trade-pass",
                                             "click " + X(loc::kDeliverySubmit),
-                                            "present name=toriPasswd",
+                                            "present " + X(loc::kTradingPasswordField),
                                             "present " + X(loc::kDeliverySubmit)};
   const auto steps = site.Steps();
   ASSERT_GE(steps.size(), orderSteps.size());
@@ -62,7 +62,7 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
 
 TEST_P(Delivery, WithoutThePositionWritesItsLineAndOrdersNothing) {
   const auto& c = GetParam();
-  site.missing.insert(c.positionStep);
+  site.missing.insert(c.positionStep.value);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.positionFailure));
   EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
@@ -73,7 +73,7 @@ TEST_P(Delivery, WithoutThePositionWritesItsLineAndOrdersNothing) {
 
 TEST_P(Delivery, FailedLookupEndsWithOneLineAndAClosedSession) {
   const auto& c = GetParam();
-  site.missing.insert(loc::kSearchResultLink);
+  site.missing.insert(loc::kSearchResultLink.value);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.lookupFailure));
   EXPECT_EQ(site.sessionsOpen, 0);
@@ -94,7 +94,7 @@ TEST_P(Delivery, RefusedOrMissingTradingPasswordIsReportedNotCompleted) {
 
 TEST_P(Delivery, SubmitWhoseAnswerWasLostIsReportedOnceAndNotResent) {
   const auto& c = GetParam();
-  site.lostAnswers.insert(loc::kDeliverySubmit);
+  site.lostAnswers.insert(loc::kDeliverySubmit.value);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderFailure));
   EXPECT_THAT(log.Stamps(), ElementsAre(true, true));

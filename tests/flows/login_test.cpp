@@ -39,11 +39,13 @@ TEST_P(LoginFails, WritesTheFailureLineClosesTheSessionAndSetsExcept) {
 INSTANTIATE_TEST_SUITE_P(
     , LoginFails,
     ::testing::Values(
-        LoginFailure{"PageWithoutBranchField", [](FakeSite& s) { s.missing.insert("koza1"); }},
+        LoginFailure{"PageWithoutBranchField",
+                     [](FakeSite& s) { s.missing.insert(loc::kBranchField.value); }},
         LoginFailure{"SubmitMissing",
-                     [](FakeSite& s) { s.missing.insert(loc::kLoginSubmitClass); }},
+                     [](FakeSite& s) { s.missing.insert(loc::kLoginSubmitClass.value); }},
         // Refused credentials: the site shows the login page again, without the header search.
-        LoginFailure{"WrongCredentials", [](FakeSite& s) { s.missing.insert(loc::kSearchInput); }},
+        LoginFailure{"WrongCredentials",
+                     [](FakeSite& s) { s.missing.insert(loc::kSearchInput.value); }},
         LoginFailure{"AccountFileHoldsAnArray",
                      [](FakeSite&) { tavelune::AccountRecord() = nlohmann::json::array(); }},
         LoginFailure{"PasswordMissing",
@@ -70,7 +72,7 @@ TEST_F(LoginTest, ChromeThatCannotStartPassesTheFailureOnWithoutALine) {
 }
 
 TEST_F(LoginTest, NoSecretReachesTheLogOnFailure) {
-  site.missing.insert(loc::kLoginSubmitClass);
+  site.missing.insert(loc::kLoginSubmitClass.value);
   Smbc_Login({});
   for (const char* secret : {"101", "2345678", "login-pass", "trade-pass"})
     EXPECT_EQ(log.All().find(secret), std::string::npos) << secret;
