@@ -1,4 +1,5 @@
 #include "practice/ConfirmZone.h"
+#include "practice/OrderTokens.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
 #include "practice/Template.h"
@@ -42,7 +43,7 @@ std::string DeliveryEntryPage(const ElementFilter& filter, DeliveryKind kind, co
 }
 
 std::string DeliveryConfirmPage(const ElementFilter& filter, const DeliveryForm& form,
-                                std::string_view error) {
+                                std::string_view token, std::string_view error) {
   const std::string title = std::string(KindText(form.kind)) + "確認";
   const std::vector<std::string> leading = {ErrorText(error), "<h3>" + title + "</h3>",
                                             SummaryTable({{"取引", KindText(form.kind)},
@@ -52,7 +53,7 @@ std::string DeliveryConfirmPage(const ElementFilter& filter, const DeliveryForm&
                                             "<p>受渡日に建玉が決済されます。</p>"};
   const std::string zone =
       ConfirmZone(filter, title, leading, path::DeliverySubmit(form.kind, form.stock),
-                  {{field::kQuantity, form.quantity}});
+                  {{field::kQuantity, form.quantity}, {kOrderTokenField, std::string(token)}});
   return LoggedInDocument(filter, title, zone);
 }
 

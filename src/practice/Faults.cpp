@@ -36,6 +36,13 @@ Fault ReadFault(const std::string& path, const json& entry) {
       if (!value.is_number_integer() || value.get<int>() < 400 || value.get<int>() > 599)
         Invalid(path, "status: expected an error status from 400 to 599");
       fault.status = value.get<int>();
+    } else if (key == "accept_then_drop") {
+      if (!value.is_boolean()) Invalid(path, "accept_then_drop: expected true or false");
+      fault.acceptThenDrop = value.get<bool>();
+    } else if (key == "accept_then_status") {
+      if (!value.is_number_integer() || value.get<int>() < 400 || value.get<int>() > 599)
+        Invalid(path, "accept_then_status: expected an error status from 400 to 599");
+      fault.acceptThenStatus = value.get<int>();
     } else if (key == "drop") {
       if (!value.is_boolean()) Invalid(path, "drop: expected true or false");
       fault.drop = value.get<bool>();

@@ -15,6 +15,9 @@ struct Fault {
   std::chrono::milliseconds delay{0};
   int status = 0;     // an error status to answer with instead of the page; 0 for none
   bool drop = false;  // close the connection without an answer
+  // The request is served in full (an order enters the ledger), then its answer is lost:
+  bool acceptThenDrop = false;  // the connection closes instead of the answer
+  int acceptThenStatus = 0;     // this error status replaces the answer; 0 for none
   std::set<std::string> omit;
 };
 
@@ -22,6 +25,7 @@ class FaultTable {
  public:
   // Replaces every fault. The JSON maps a path to its fault:
   //   {"/Stock/*": {"delay_ms": 300, "status": 500, "drop": true,
+  //                 "accept_then_drop": true, "accept_then_status": 500,
   //                 "omit": "genbikiLink" or [...], "times": 1}}
   // A path ending in "*" matches every path that starts with what precedes it.
   // Throws std::invalid_argument.

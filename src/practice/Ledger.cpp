@@ -38,7 +38,15 @@ nlohmann::json Ledger::ToJson() const {
 }
 
 void RequestLog::Add(TimePoint time, std::string method, std::string path) {
-  requests_.push_back({time, std::move(method), std::move(path)});
+  requests_.push_back({time, std::move(method), std::move(path), {}});
+}
+
+void RequestLog::NoteRefusal(const std::string& method, const std::string& path, std::string why) {
+  for (auto request = requests_.rbegin(); request != requests_.rend(); ++request)
+    if (request->method == method && request->path == path) {
+      request->refused = std::move(why);
+      return;
+    }
 }
 
 nlohmann::json RequestLog::ToJson() const {
@@ -48,6 +56,7 @@ nlohmann::json RequestLog::ToJson() const {
     AddTimeFields(record, request.time);
     record["method"] = request.method;
     record["path"] = request.path;
+    if (!request.refused.empty()) record["refused"] = request.refused;
     requests.push_back(std::move(record));
   }
   return requests;

@@ -42,6 +42,8 @@ class Ledger {
 class RequestLog {
  public:
   void Add(TimePoint time, std::string method, std::string path);
+  // Notes why the site refused the latest request to `path`.
+  void NoteRefusal(const std::string& method, const std::string& path, std::string why);
   void Clear() { requests_.clear(); }
   nlohmann::json ToJson() const;
 
@@ -50,6 +52,7 @@ class RequestLog {
     TimePoint time;
     std::string method;
     std::string path;
+    std::string refused;  // empty unless the site refused the request outright
   };
   std::vector<Request> requests_;
 };

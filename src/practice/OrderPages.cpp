@@ -1,4 +1,5 @@
 #include "practice/ConfirmZone.h"
+#include "practice/OrderTokens.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
 #include "practice/Template.h"
@@ -61,7 +62,7 @@ std::string MarginEntryPage(const ElementFilter& filter, MarginSide side) {
 }
 
 std::string MarginConfirmPage(const ElementFilter& filter, const MarginOrderForm& form,
-                              std::string_view error) {
+                              std::string_view token, std::string_view error) {
   const std::string summary = SummaryTable(
       {{"取引", SideText(form.side)},
        {"銘柄コード", form.stock},
@@ -72,8 +73,10 @@ std::string MarginConfirmPage(const ElementFilter& filter, const MarginOrderForm
        {form.side == MarginSide::Sell ? "信用取引区分" : "弁済期限", MarginText(form)}});
   const std::vector<std::string> leading = {ErrorText(error), "<h3>注文内容確認</h3>", summary,
                                             "<p>この内容で発注します。</p>"};
+  FormFields carried = form.Fields();
+  carried.emplace_back(kOrderTokenField, token);
   const std::string zone =
-      ConfirmZone(filter, "注文確認", leading, path::MarginSubmit(form.side), form.Fields());
+      ConfirmZone(filter, "注文確認", leading, path::MarginSubmit(form.side), carried);
   return LoggedInDocument(filter, "注文確認", zone);
 }
 
@@ -83,6 +86,16 @@ std::string ReceiptPage(const ElementFilter& filter, const LedgerEntry& entry) {
   values.html.emplace("summary", SummaryTable({{"銘柄コード", entry.stock},
                                                {"数量", WithThousands(entry.quantity) + "株"}}));
   return LoggedInDocument(filter, "注文受付", FillTemplate("receipt", filter, values));
+}
+
+std::string SpentTokenPage(const ElementFilter& filter) {
+  const std::string zone =
+      SectionTitle("注文エラー") + "<div>" +
+      ErrorText(
+          "この注文はすでに送信されています。二重発注を防ぐため、再送信はお受けできません。"
+          "注文照会でご確認ください。") +
+      "</div>";
+  return LoggedInDocument(filter, "注文エラー", zone);
 }
 
 }  // namespace practice

@@ -27,6 +27,13 @@ void DropConnection(const Request& req) {
   if (req.ssl) SSL_shutdown(const_cast<SSL*>(req.ssl));
 }
 
+void AnswerFaultStatus(Response& res, int status) {
+  res.status = status;
+  res.headers.erase("Location");
+  res.headers.erase("Set-Cookie");
+  res.set_content("practice site: fault set for this path", "text/plain");
+}
+
 httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
   return [&core, page = std::move(page)](const Request& req, Response& res) {
     std::optional<Fault> fault;
@@ -37,12 +44,10 @@ httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
     if (!fault) return page(req, res, ElementFilter());
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->drop) return DropConnection(req);
-    if (fault->status != 0) {
-      res.status = fault->status;
-      res.set_content("practice site: fault set for this path", "text/plain");
-      return;
-    }
+    if (fault->status != 0) return AnswerFaultStatus(res, fault->status);
     page(req, res, ElementFilter(fault->omit));
+    if (fault->acceptThenDrop) return DropConnection(req);
+    if (fault->acceptThenStatus != 0) AnswerFaultStatus(res, fault->acceptThenStatus);
   };
 }
 
@@ -72,11 +77,26 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// An accepted order goes into the ledger and answers its receipt; a refused
-// one answers the confirmation again with the refusal.
-std::string Booked(SiteCore& core, const ElementFilter& filter, const OrderResult& result,
-                   const std::function<std::string(std::string_view refusal)>& confirm_again) {
-  if (!result.accepted) return confirm_again(result.refusal);
+using ConfirmAgain = std::function<std::string(std::string_view token, std::string_view refusal)>;
+
+// A submit spends its order token first: one that was spent before, or never
+// issued, is refused outright and noted in the request log. A submit without
+// a token (a scripted client posting the form directly) goes on. An accepted
+// order goes into the ledger and answers its receipt; a refused one answers
+// the confirmation again with the refusal and a fresh token.
+std::string Booked(SiteCore& core, const Request& req, const ElementFilter& filter,
+                   const std::function<OrderResult()>& place, const ConfirmAgain& confirm_again) {
+  const std::string token = req.get_param_value(kOrderTokenField);
+  if (!token.empty()) {
+    const TokenUse use = core.tokens.Spend(token);
+    if (use != TokenUse::Fresh) {
+      core.requests.NoteRefusal(req.method, req.path,
+                                use == TokenUse::Spent ? "spent_token" : "unknown_token");
+      return SpentTokenPage(filter);
+    }
+  }
+  const OrderResult result = place();
+  if (!result.accepted) return confirm_again(core.tokens.Issue(), result.refusal);
   core.ledger.Add(*result.accepted);
   return ReceiptPage(filter, *result.accepted);
 }
@@ -138,21 +158,25 @@ void AddMarginOrderRoutes(httplib::Server& server, SiteCore& core, MarginSide si
              LoggedIn(core, [side](const Request&, Account&, const ElementFilter& filter) {
                return MarginEntryPage(filter, side);
              }));
-  server.Post(path::MarginConfirm(side),
-              LoggedIn(core, [side](const Request& req, Account&, const ElementFilter& filter) {
-                return MarginConfirmPage(filter, MarginOrderForm::Read(side, Fields(req)));
+  server.Post(path::MarginConfirm(side), LoggedIn(core, [&core, side](const Request& req, Account&,
+                                                                      const ElementFilter& filter) {
+                return MarginConfirmPage(filter, MarginOrderForm::Read(side, Fields(req)),
+                                         core.tokens.Issue());
               }));
-  server.Post(
-      path::MarginSubmit(side), LoggedIn(core, [&core, side](const Request& req, Account& account,
-                                                             const ElementFilter& filter) {
-        const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
-        const OrderResult result = PlaceMarginOrder(core.state, account, form,
-                                                    req.get_param_value(field::kTradingPassword),
-                                                    core.Now(), NumbersOf(core));
-        return Booked(core, filter, result, [&](std::string_view refusal) {
-          return MarginConfirmPage(filter, form, refusal);
-        });
-      }));
+  server.Post(path::MarginSubmit(side),
+              LoggedIn(core, [&core, side](const Request& req, Account& account,
+                                           const ElementFilter& filter) {
+                const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
+                const auto place = [&] {
+                  return PlaceMarginOrder(core.state, account, form,
+                                          req.get_param_value(field::kTradingPassword), core.Now(),
+                                          NumbersOf(core));
+                };
+                return Booked(core, req, filter, place,
+                              [&](std::string_view token, std::string_view refusal) {
+                                return MarginConfirmPage(filter, form, token, refusal);
+                              });
+              }));
 }
 
 void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
@@ -166,22 +190,25 @@ void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
                                         account.FindPosition(stock->code, DeliveredSide(kind)));
              }));
   server.Post(std::string(kDelivery) + "confirm/",
-              LoggedIn(core, [](const Request& req, Account&, const ElementFilter& filter) {
+              LoggedIn(core, [&core](const Request& req, Account&, const ElementFilter& filter) {
                 const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
                                         req.get_param_value(field::kQuantity)};
-                return DeliveryConfirmPage(filter, form);
+                return DeliveryConfirmPage(filter, form, core.tokens.Issue());
               }));
   server.Post(
       std::string(kDelivery) + "submit/",
       LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
         const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
                                 req.get_param_value(field::kQuantity)};
-        const OrderResult result =
-            PlaceDelivery(core.state, account, form, req.get_param_value(field::kTradingPassword),
-                          core.Now(), NumbersOf(core));
-        return Booked(core, filter, result, [&](std::string_view refusal) {
-          return DeliveryConfirmPage(filter, form, refusal);
-        });
+        const auto place = [&] {
+          return PlaceDelivery(core.state, account, form,
+                               req.get_param_value(field::kTradingPassword), core.Now(),
+                               NumbersOf(core));
+        };
+        return Booked(core, req, filter, place,
+                      [&](std::string_view token, std::string_view refusal) {
+                        return DeliveryConfirmPage(filter, form, token, refusal);
+                      });
       }));
 }
 

@@ -6,16 +6,20 @@
 
 namespace practice {
 
-std::string Sessions::Open(const AccountKey& account) {
+std::string RandomToken() {
   unsigned char random[16];
-  if (RAND_bytes(random, sizeof random) != 1)
-    throw std::runtime_error("no random bytes for a session");
+  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes");
   static constexpr char kHex[] = "0123456789abcdef";
   std::string token;
   for (const unsigned char byte : random) {
     token += kHex[byte >> 4];
     token += kHex[byte & 0x0f];
   }
+  return token;
+}
+
+std::string Sessions::Open(const AccountKey& account) {
+  std::string token = RandomToken();
   sessions_[token] = account;
   return token;
 }

@@ -23,6 +23,9 @@ class Sessions {
   std::map<std::string, AccountKey> sessions_;
 };
 
+// 32 random hex digits; throws std::runtime_error when no random bytes are to be had.
+std::string RandomToken();
+
 // The session token in a Cookie request header, or "".
 std::string SessionToken(const std::string& cookie_header);
 

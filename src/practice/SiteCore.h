@@ -9,6 +9,7 @@
 
 #include "practice/Faults.h"
 #include "practice/Ledger.h"
+#include "practice/OrderTokens.h"
 #include "practice/Sessions.h"
 #include "practice/SiteState.h"
 
@@ -41,6 +42,7 @@ class SiteCore {
   Ledger ledger;
   RequestLog requests;
   FaultTable faults;
+  OrderTokens tokens;
 
  private:
   SiteClock clock_ = [] { return std::chrono::system_clock::now(); };
