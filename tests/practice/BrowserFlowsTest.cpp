@@ -166,8 +166,8 @@ TEST_F(BrowserFlows, LabelTextSelectsItsChoiceAndConditionsShareOneGroupWithMark
   Login();
   browser->Click(At(loc::kOrderMenuLink));
   browser->Click(At(loc::kNewBuyLink));
-  const auto input_of = [](const char* span) {
-    std::string xpath = span;
+  const auto input_of = [](const loc::Element& span) {
+    std::string xpath = span.value;
     return ByXPath(xpath.replace(xpath.size() - 4, 4, "input"));
   };
   EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kMarketOrder))));
