@@ -35,6 +35,13 @@ bool IsPassingNavigationError(ErrorCode code) {
          code == ErrorCode::Timeout;
 }
 
+// Answers to Element Click that say the click never reached the page.
+bool ClickWasNotDispatched(ErrorCode code) {
+  return code == ErrorCode::ElementClickIntercepted || code == ErrorCode::ElementNotInteractable ||
+         code == ErrorCode::StaleElementReference || code == ErrorCode::NoSuchElement ||
+         code == ErrorCode::SessionClosed;
+}
+
 }  // namespace
 
 std::unique_ptr<Session> OpenChromeSession(const SessionSettings& settings) {
@@ -128,14 +135,27 @@ void ChromeSession::Click(const Locator& locator) {
 
 void ChromeSession::ClickToNewPage(const Locator& locator) {
   const std::string element = FindElement(locator);
-  Call(Command::ElementClick, element);
+  try {
+    Call(Command::ElementClick, element);
+  } catch (const Error& error) {
+    if (ClickWasNotDispatched(error.code())) throw;
+    throw ClickSentError(error.code(), error.what());
+  }
+  try {
+    AwaitNewPage(element);
+  } catch (const Error& error) {
+    throw ClickSentError(error.code(), error.what());
+  }
+}
+
+void ChromeSession::AwaitNewPage(const std::string& clickedElement) {
   // ChromeDriver may answer a submit's click before the navigation it started
   // has replaced the page: until the clicked element has gone stale, the page
   // shown is still the old one.
   const auto deadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
   for (;;) {
     try {
-      Call(Command::GetElementTagName, element);
+      Call(Command::GetElementTagName, clickedElement);
     } catch (const Error& error) {
       if (PageWasReplaced(error.code())) return;
       if (!IsPassingNavigationError(error.code())) throw;
@@ -170,6 +190,13 @@ bool ChromeSession::IsPresent(const Locator& locator) {
   if (!found.is_array())
     throw Error(ErrorCode::ProtocolError, "Find Elements: the answer is not a list");
   return !found.empty();
+}
+
+std::string ChromeSession::CurrentUrl() {
+  const Json value = Call(Command::GetCurrentUrl);
+  if (!value.is_string())
+    throw Error(ErrorCode::ProtocolError, "Get Current URL: the answer is not a text");
+  return value.get<std::string>();
 }
 
 void ChromeSession::Close() noexcept {

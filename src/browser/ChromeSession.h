@@ -28,6 +28,7 @@ class ChromeSession final : public Session {
   void ClickToNewPage(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   bool IsPresent(const Locator& locator) override;
+  std::string CurrentUrl() override;
   void Close() noexcept override;
 
   // For tests and the benchmark.
@@ -49,6 +50,7 @@ class ChromeSession final : public Session {
                       const nlohmann::json& parameters = nullptr);
   std::string FindElement(const Locator& locator);
   void SetImplicitWait(std::chrono::milliseconds wait);
+  void AwaitNewPage(const std::string& clickedElement);
 
   SessionSettings settings_;
   Waits waits_;

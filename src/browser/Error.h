@@ -53,4 +53,11 @@ class Error : public std::runtime_error {
   ErrorCode code_;
 };
 
+// A failure after a click went to the browser: the page may have sent what
+// the click submits, so the outcome on the site is unknown.
+class ClickSentError : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace browser

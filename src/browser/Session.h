@@ -36,11 +36,16 @@ class Session {
   // A click that leads to a new page returns after that page has loaded.
   virtual void Click(const Locator& locator) = 0;
   // Clicks an element that leaves the page (a form's submit) and returns once
-  // the page it was on has been replaced, within the page-load timeout.
+  // the page it was on has been replaced, within the page-load timeout. A
+  // failure once the click may have been dispatched (no answer, a page that
+  // did not change in time) throws ClickSentError; before it, browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
   virtual std::string Text(const Locator& locator) = 0;
   // Whether the current page holds a match now, without the implicit wait.
   virtual bool IsPresent(const Locator& locator) = 0;
+  // The address of the current page ("chrome-error://..." for the browser's
+  // own error page). Asks the browser only: nothing goes to the site.
+  virtual std::string CurrentUrl() = 0;
   // Ends the browser and its session; idempotent, never throws.
   virtual void Close() noexcept = 0;
 };
@@ -52,6 +57,9 @@ struct SessionSettings {
   bool acceptInsecureCerts = false;
   std::chrono::milliseconds implicitWait{30'000};
   std::chrono::milliseconds pageLoadTimeout{60'000};
+  // W3C page-load strategy: "normal" (every image), "eager" (the document
+  // parsed) or "none"; empty leaves ChromeDriver's default, "normal".
+  std::string pageLoadStrategy;
   int windowWidth = 1080;
   int windowHeight = 1080;
   // Empty: look beside the program, then on PATH.

@@ -23,6 +23,8 @@ Json NewSessionParameters(const SessionSettings& settings,
 
   Json alwaysMatch{{"browserName", "chrome"}, {"goog:chromeOptions", std::move(chromeOptions)}};
   if (settings.acceptInsecureCerts) alwaysMatch["acceptInsecureCerts"] = true;
+  if (!settings.pageLoadStrategy.empty())
+    alwaysMatch["pageLoadStrategy"] = settings.pageLoadStrategy;
   return Json{{"capabilities", {{"alwaysMatch", std::move(alwaysMatch)}}}};
 }
 

@@ -26,6 +26,7 @@ constexpr std::array kCommands{
                 "/session/{sessionId}/element/{elementId}/text"},
     CommandSpec{Command::GetElementTagName, "Get Element Tag Name", "GET",
                 "/session/{sessionId}/element/{elementId}/name"},
+    CommandSpec{Command::GetCurrentUrl, "Get Current URL", "GET", "/session/{sessionId}/url"},
 };
 
 // Beyond the waits a command may spend, what a busy machine may add.
@@ -72,6 +73,7 @@ std::chrono::milliseconds AnswerTimeLimit(Command command, const Waits& waits) {
     case Command::ElementClick:
     case Command::GetElementText:
     case Command::GetElementTagName:
+    case Command::GetCurrentUrl:
       return waits.implicitWait + waits.pageLoadTimeout + kAnswerMargin;
   }
   return kAnswerMargin;

@@ -20,6 +20,7 @@ enum class Command {
   ElementClick,
   GetElementText,
   GetElementTagName,
+  GetCurrentUrl,
 };
 
 struct CommandSpec {

@@ -15,7 +15,7 @@ struct DeliveryKind {
   const tavelune::locators::Element& confirm;
   const char* lookupFailureLine;
   const char* positionFailureLine;
-  const char* orderFailureLine;
+  tavelune::OrderLines orderLines;
   const char* completionEnding;
 };
 
@@ -24,14 +24,19 @@ const DeliveryKind kGenbiki{
     loc::kGenbikiConfirm,
     "NG:現引注文の銘柄検索に失敗しました",
     "NG:現引注文に失敗しました。証券コードを確認してください",
-    "NG:現引注文の処理に失敗しました",
+    {"NG:現引注文の処理に失敗しました",
+     "NG:現引注文の結果を確認できませんでした。サイトの注文照会で確認してください"},
     "株分、現引注文を完了しました",
 };
 
 const DeliveryKind kGenwatashi{
-    loc::kGenwatashiPositionStep,          loc::kGenwatashiConfirm,
-    "NG:現渡注文の銘柄検索に失敗しました", "現渡注文に失敗しました。証券コードを確認してください",
-    "NG:現渡注文の処理に失敗しました",     "株分、現渡注文を完了しました",
+    loc::kGenwatashiPositionStep,
+    loc::kGenwatashiConfirm,
+    "NG:現渡注文の銘柄検索に失敗しました",
+    "現渡注文に失敗しました。証券コードを確認してください",
+    {"NG:現渡注文の処理に失敗しました",
+     "NG:現渡注文の結果を確認できませんでした。サイトの注文照会で確認してください"},
+    "株分、現渡注文を完了しました",
 };
 
 void ExeDelivery(const Param& param, const DeliveryKind& kind) {
@@ -48,19 +53,16 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
   if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(kind.positionStep); },
                               kind.positionFailureLine))
     return;
-  const bool placed = tavelune::RunSiteSteps(
+  const auto outcome = tavelune::RunOrderSteps(
       [&] {
         auto& page = tavelune::Driver();
         page.Click(loc::kMaxButton);
         page.Click(kind.confirm);
         page.Type(loc::kTradingPasswordField,
                   tavelune::AccountValue(tavelune::kTradingPasswordKey));
-        // Submitted at most once: whatever happens from here on is never retried.
-        page.ClickToNewPage(loc::kDeliverySubmit);
-        tavelune::ExpectPastConfirmation(loc::kDeliverySubmit);
       },
-      kind.orderFailureLine);
-  if (placed)
+      loc::kDeliverySubmit, kind.orderLines);
+  if (outcome == tavelune::OrderOutcome::Placed)
     tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + kind.completionEnding);
 }
 

@@ -16,6 +16,8 @@ std::atomic<bool> gExcept_Flag{false};
 
 nlohmann::json gSmbcLoginDict = nlohmann::json::object();
 std::unique_ptr<browser::Session> driver;
+std::uint64_t gSessionNumber = 0;
+std::uint64_t gSessionsMade = 0;
 
 std::mutex gHooksMutex;
 tavelune::Clock* gClock = nullptr;
@@ -109,13 +111,17 @@ void OpenNewSession() {
   auto session = opener ? opener() : browser::OpenChromeSession(settings);
   CloseSession();
   driver = std::move(session);
+  gSessionNumber = ++gSessionsMade;
 }
 
 void CloseSession() noexcept {
+  gSessionNumber = 0;
   if (driver) {
     driver->Close();
     driver.reset();
   }
 }
+
+std::uint64_t CurrentSessionNumber() { return gSessionNumber; }
 
 }  // namespace tavelune

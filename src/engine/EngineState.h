@@ -1,6 +1,7 @@
 #pragma once
 // Module state of the engine that belongs to the job thread: the account
 // record and the current browser session.
+#include <cstdint>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -26,5 +27,8 @@ void OpenNewSession();
 
 // Closes the current session, if any. Never throws.
 void CloseSession() noexcept;
+
+// Changes whenever a session is opened or closed; 0 while there is none.
+std::uint64_t CurrentSessionNumber();
 
 }  // namespace tavelune

@@ -1,7 +1,7 @@
 #include "engine/FlowSupport.h"
 
 #include <chrono>
-#include <stdexcept>
+#include <cstdint>
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
@@ -16,36 +16,119 @@ void AbandonSession() noexcept {
   CloseSession();
 }
 
+namespace {
+
+// The code typed ahead into the header search, and the session it was typed in.
+struct TypedAhead {
+  std::uint64_t session = 0;
+  std::string stockCode;
+};
+TypedAhead gTypedAhead;
+
+}  // namespace
+
 void StockLookup(const std::string& stockCode) {
   auto& page = Driver();
-  page.Type(locators::kSearchInput, stockCode);
+  const bool typedAhead =
+      gTypedAhead.session == CurrentSessionNumber() && gTypedAhead.stockCode == stockCode;
+  gTypedAhead = {};
+  if (!typedAhead) page.Type(locators::kSearchInput, stockCode);
   page.Click(locators::kSearchButton);
   page.Click(locators::kSearchResultLink);
 }
 
+void TypeStockCodeAhead(const std::string& stockCode) noexcept {
+  gTypedAhead = {};
+  try {
+    Driver().Type(locators::kSearchInput, stockCode);
+    gTypedAhead = {CurrentSessionNumber(), stockCode};
+  } catch (...) {
+    // What the field holds is unknown; the lookup types into it as it always does.
+  }
+}
+
 namespace {
 
-// Looking at the page after a submit sends nothing to the site, so a look
-// that failed on a passing browser error may be repeated.
-bool StillOnConfirmation(browser::Session& page, const locators::Element& submit) {
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Looking at the page sends nothing to the site, so a look that failed on a
+// passing browser error may be repeated.
+template <typename Look>
+auto LookAgainOnHiccups(Look&& look) {
   constexpr int kLooks = 3;
-  for (int look = 1;; ++look) {
+  for (int attempt = 1;; ++attempt) {
     try {
-      return page.IsPresent(locators::kTradingPasswordField) || page.IsPresent(submit);
+      return look();
     } catch (const browser::Error& error) {
       const bool passing = error.code() == browser::ErrorCode::UnknownError ||
                            error.code() == browser::ErrorCode::JavascriptError;
-      if (!passing || look == kLooks) throw;
+      if (!passing || attempt == kLooks) throw;
     }
     EngineClock().Sleep(std::chrono::milliseconds(200));
   }
 }
 
+bool Shows(browser::Session& page, const browser::Locator& locator) {
+  return LookAgainOnHiccups([&] { return page.IsPresent(locator); });
+}
+
+bool OnSite(browser::Session& page) {
+  return IsSiteAddress(LookAgainOnHiccups([&] { return page.CurrentUrl(); }));
+}
+
+// The receipt must be a logged-in page of the site (its header search and the
+// order-menu link that the next leg starts from) that is not the
+// confirmation page again; the confirmation page again is the site's refusal.
+OrderOutcome JudgeReceipt(browser::Session& page, const locators::Element& submit) {
+  if (!OnSite(page)) return OrderOutcome::Unknown;
+  if (Shows(page, locators::kTradingPasswordField) || Shows(page, submit))
+    return OrderOutcome::NotPlaced;
+  if (Shows(page, locators::kSearchInput) && Shows(page, locators::kOrderMenuLink))
+    return OrderOutcome::Placed;
+  return OrderOutcome::Unknown;
+}
+
 }  // namespace
 
-void ExpectPastConfirmation(const locators::Element& submit) {
-  if (StillOnConfirmation(Driver(), submit))
-    throw std::runtime_error("the site kept the order on its confirmation page");
+bool IsSiteAddress(const std::string& url) {
+  const std::string site = Lower(SiteBaseUrl());
+  if (site.empty() || url.size() < site.size()) return false;
+  if (Lower(url.substr(0, site.size())) != site) return false;
+  // "https://host:1" must not pass for "https://host:12" or "https://host.evil".
+  return url.size() == site.size() || url[site.size()] == '/';
+}
+
+OrderOutcome SubmitOrder(const locators::Element& submit) noexcept {
+  browser::Session* page = nullptr;
+  try {
+    page = &Driver();
+    // Submitted at most once: whatever happens from here on is never retried.
+    page->ClickToNewPage(submit);
+  } catch (const browser::ClickSentError&) {
+    return OrderOutcome::Unknown;
+  } catch (...) {
+    return OrderOutcome::NotPlaced;  // the submit never left the browser
+  }
+  try {
+    return JudgeReceipt(*page, submit);
+  } catch (...) {
+    return OrderOutcome::Unknown;
+  }
+}
+
+bool SessionLooksLoggedIn() noexcept {
+  // The login form, the browser's error page and a page of another host all
+  // lack the logged-in site's header search.
+  try {
+    auto& page = Driver();
+    return OnSite(page) && Shows(page, locators::kSearchInput);
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace tavelune

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the page flows.
 #include <string>
+#include <utility>
 
 #include "engine/Locators.h"
 #include "engine/SmbcApi.h"
@@ -14,8 +15,8 @@ inline const char* const kNightlyStopLine = "NG:2:00~5:00はサービス停止�
 enum class LoginOutcome {
   LoggedIn,
   NightlyStop,         // refused before a browser was opened
-  StepFailed,          // a login step failed before the form was submitted
-  CredentialsRefused,  // submitted, but the site did not show a logged-in page
+  StepFailed,          // a login step failed, or no logged-in page followed the submit
+  CredentialsRefused,  // the site answered the submit with its login form again
 };
 LoginOutcome LastLoginOutcome();
 
@@ -37,11 +38,59 @@ bool RunSiteSteps(Steps&& steps, const char* failureLine) {
   }
 }
 
-// Opens the stock's page from the header search of any logged-in page.
+// Opens the stock's page from the header search of any logged-in page. When
+// the code was typed beforehand on the same session, only the search is clicked.
 void StockLookup(const std::string& stockCode);
 
-// After an order's submit: the order counts as placed only when the page has
-// moved past the confirmation (no trading-password field, no submit). Throws otherwise.
-void ExpectPastConfirmation(const locators::Element& submit);
+// Types the stock code into the header search of the current page ahead of
+// the lookup; the site sees nothing until the search is clicked. A failure
+// is not reported: the lookup then types the code itself.
+void TypeStockCodeAhead(const std::string& stockCode) noexcept;
+
+// Whether `url` is a page of the brokerage's site (SiteBaseUrl's scheme, host
+// and port): not the browser's own error page, not another host.
+bool IsSiteAddress(const std::string& url);
+
+// How an order's submit ended, judged on positive evidence only.
+enum class OrderOutcome {
+  Placed,     // the site answered a receipt: a logged-in page past the confirmation
+  NotPlaced,  // the site answered its confirmation page again, or nothing was sent
+  Unknown,    // sent, but no page says what became of it
+};
+
+struct OrderLines {
+  const char* failure;  // the leg failed or was refused: no order
+  const char* unknown;  // the result must be checked on the site
+};
+
+// Submits the order on the confirmation page once (never again, whatever
+// follows) and judges the page that follows. Never throws.
+OrderOutcome SubmitOrder(const locators::Element& submit) noexcept;
+
+// Runs the steps up to an order's confirmation page under one failure
+// handler, then submits. Anything but a placed order abandons the session
+// and writes one line: `lines.unknown` when the order may have reached the
+// site, `lines.failure` otherwise.
+template <typename Steps>
+OrderOutcome RunOrderSteps(Steps&& toConfirmation, const locators::Element& submit,
+                           const OrderLines& lines) {
+  if (!RunSiteSteps(std::forward<Steps>(toConfirmation), lines.failure))
+    return OrderOutcome::NotPlaced;
+  const OrderOutcome outcome = SubmitOrder(submit);
+  if (outcome == OrderOutcome::Placed) return outcome;
+  AbandonSession();
+  Smbc_WriteLog(outcome == OrderOutcome::Unknown ? lines.unknown : lines.failure);
+  return outcome;
+}
+
+// The short sale of a cross order; true only when its receipt shows it placed.
+bool PlaceShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum);
+// The buy's failure line, written without touching the site: a buy never
+// follows a sell that is not positively placed.
+void RefuseBuyAfterUnplacedSell();
+
+// Whether the current session is alive and on a logged-in page of the site,
+// asking the browser only (nothing goes to the site). Never throws.
+bool SessionLooksLoggedIn() noexcept;
 
 }  // namespace tavelune

@@ -5,9 +5,12 @@
 #include <thread>
 
 #include "browser/Error.h"
+#include "engine/ClockOffset.h"
 #include "engine/EngineState.h"
+#include "engine/JobStatus.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
+#include "platform/StayAwake.h"
 
 namespace {
 
@@ -22,9 +25,13 @@ struct JobThread {
 std::mutex gJobMutex;
 JobThread gJobThread;
 
-// Clears the running flag however the job body ends.
+// Shows the job as ended and clears the running flag, however the job body ends.
 struct RunningFlagGuard {
-  ~RunningFlagGuard() { Smbc_SetExeFlag(false); }
+  RunningFlagGuard() { tavelune::SetJobStatus({tavelune::JobPhase::Ordering, std::nullopt}); }
+  ~RunningFlagGuard() {
+    tavelune::SetJobPhase(tavelune::JobPhase::Ended);
+    Smbc_SetExeFlag(false);
+  }
 };
 
 // A failure that no page step handled ends the job with one line. The text of
@@ -46,10 +53,16 @@ void RunJobBody(void (*flow)(const Param&), const Param& param) {
 }
 
 void CrossOrderFlow(const Param& param) {
-  if (tavelune::ParamChecked(param, tavelune::KEY_OPT2))
-    Smbc_ExeJob_OnlyTime(param);
-  else
+  if (!tavelune::ParamChecked(param, tavelune::KEY_OPT2)) {
     Smbc_ExeJob_Normal(param);
+    return;
+  }
+  // The start follows the PC's clock, so the user learns how far off it is;
+  // the measurement runs beside the wait and never delays it.
+  tavelune::BackgroundClockCheck clockCheck;
+  // A PC that sleeps through the start time misses it.
+  tavelune::platform::ScopedStayAwake stayAwake;
+  Smbc_ExeJob_OnlyTime(param);
 }
 
 void StartJobThread(void (*body)(const Param&), const Param& param) {

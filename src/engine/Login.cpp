@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
@@ -15,12 +17,22 @@ void SubmitLoginForm() {
   page.Type(locators::kBranchField, AccountValue(kBranchKey));
   page.Type(locators::kAccountField, AccountValue(kAccountNumberKey));
   page.Type(locators::kPasswordField, AccountValue(kLoginPasswordKey));
-  page.Click(locators::kLoginSubmitClass);
-  gLastLoginOutcome = LoginOutcome::CredentialsRefused;
-  // The site answers refused credentials with the login page again; only a
-  // logged-in page carries the header search. Finding it (within the
-  // implicit wait) is the check; its text is not used.
+  page.ClickToNewPage(locators::kLoginSubmitClass);
+  if (!IsSiteAddress(page.CurrentUrl()))
+    throw std::runtime_error("the login answered no page of the site");
+  // Only a logged-in page carries the header search.
+  if (page.IsPresent(locators::kSearchInput)) return;
+  // The site answers refused credentials with its login form again; that,
+  // and nothing else, means the credentials must not be typed again.
+  if (page.IsPresent(locators::kBranchField)) {
+    gLastLoginOutcome = LoginOutcome::CredentialsRefused;
+    throw std::runtime_error("the site refused the credentials");
+  }
+  // A page still on its way: finding the header within the implicit wait is
+  // the check; its text is not used.
   page.Text(locators::kSearchInput);
+  if (!IsSiteAddress(page.CurrentUrl()))
+    throw std::runtime_error("the login answered no page of the site");
 }
 
 }  // namespace

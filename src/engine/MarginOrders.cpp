@@ -29,16 +29,21 @@ void ClickCondition(browser::Session& page, Condition condition) {
   if (condition == Condition::AtClose) page.Click(loc::kConditionAtClose);
 }
 
-// Validity, account, confirmation and trading password: the end of both forms.
-void ConfirmAndSubmit(browser::Session& page, const Param& param) {
+// Validity, account, confirmation and trading password: the end of both
+// forms, up to the confirmation page's submit.
+void ToConfirmation(browser::Session& page, const Param& param) {
   page.Click(loc::kValidityPeriod);
   if (UsesGeneralAccount(param)) page.Click(loc::kGeneralAccount);
   page.Click(loc::kConfirmOrderButton);
   page.Type(loc::kTradingPasswordField, tavelune::AccountValue(tavelune::kTradingPasswordKey));
-  // Submitted at most once: whatever happens from here on is never retried.
-  page.ClickToNewPage(loc::kOrderSubmit);
-  tavelune::ExpectPastConfirmation(loc::kOrderSubmit);
 }
+
+const tavelune::OrderLines kSellLines{
+    "NG:一般信用売りの処理に失敗",
+    "NG:一般信用売りの注文結果を確認できませんでした。サイトの注文照会で確認してください"};
+const tavelune::OrderLines kBuyLines{
+    "NG:制度信用買いの処理に失敗",
+    "NG:制度信用買いの注文結果を確認できませんでした。サイトの注文照会で確認してください"};
 
 void EnterShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
@@ -52,7 +57,7 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
     page.Click(loc::kMarketOrder);
   else
     ClickCondition(page, condition);
-  ConfirmAndSubmit(page, param);
+  ToConfirmation(page, param);
 }
 
 void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
@@ -64,23 +69,35 @@ void EnterBuy(const Param& param, const std::string& stockCode, const std::strin
   page.Type(loc::kQuantityField, stockNum);
   page.Click(loc::kMarketOrder);
   ClickCondition(page, ExecutionCondition(param));
-  ConfirmAndSubmit(page, param);
+  ToConfirmation(page, param);
 }
 
 }  // namespace
 
+namespace tavelune {
+
+bool PlaceShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
+  const auto outcome = RunOrderSteps([&] { EnterShortSale(param, stockCode, stockNum); },
+                                     loc::kOrderSubmit, kSellLines);
+  if (outcome != OrderOutcome::Placed) return false;
+  LogLine("OK:証券コード:" + stockCode + "を" + stockNum + "株分、一般信用売りを完了しました");
+  return true;
+}
+
+void RefuseBuyAfterUnplacedSell() { Smbc_WriteLog(kBuyLines.failure); }
+
+}  // namespace tavelune
+
 void Smbc_ExeStockSell(const Param& param, const std::string& stockCode,
                        const std::string& stockNum) {
-  if (tavelune::RunSiteSteps([&] { EnterShortSale(param, stockCode, stockNum); },
-                             "NG:一般信用売りの処理に失敗"))
-    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
-                      "株分、一般信用売りを完了しました");
+  tavelune::PlaceShortSale(param, stockCode, stockNum);
 }
 
 void Smbc_ExeStockBuy(const Param& param, const std::string& stockCode,
                       const std::string& stockNum) {
-  if (tavelune::RunSiteSteps([&] { EnterBuy(param, stockCode, stockNum); },
-                             "NG:制度信用買いの処理に失敗"))
+  const auto outcome = tavelune::RunOrderSteps([&] { EnterBuy(param, stockCode, stockNum); },
+                                               loc::kOrderSubmit, kBuyLines);
+  if (outcome == tavelune::OrderOutcome::Placed)
     tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
                       "株分、制度信用買いが完了しました");
 }

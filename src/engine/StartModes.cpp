@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
+#include "engine/JobStatus.h"
 #include "engine/Numbers.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
@@ -17,6 +19,9 @@ using tavelune::LocalTime;
 
 constexpr const char* kCredentialsRefusedLine =
     "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info.jsonを確認してください";
+
+constexpr const char* kSessionRenewedLine =
+    "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します";
 
 void CheckPausesThenInventory(const Param& param) {
   if (Smbc_ChkInterrupt() == RET_OK)
@@ -61,7 +66,10 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
   using tavelune::LoginOutcome;
   auto& clock = tavelune::EngineClock();
   bool preLoginDone = false;
+  bool preLoginHeld = false;
   bool startAnnounced = false;
+  bool sessionChecked = false;
+  bool typedAhead = false;
   bool inNightlyStop = false;
   int loginFailures = 0;
   // Raised only while waiting for a moment: a timer wake-up must not queue
@@ -84,11 +92,13 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       return;
     }
     const LocalTime preLogin = *start - 1min;
+    const LocalTime sessionCheck = *start - tavelune::SESSION_CHECK_LEAD;
 
     if (now > *start) {
       waitPriority.reset();
       if (!startAnnounced) {
         startAnnounced = true;
+        tavelune::SetJobStatus({tavelune::JobPhase::Ordering, *start});
         Smbc_WriteLog("開始時間になりました");
       }
       // While the nightly stop refuses, wait for its end without a line per pass.
@@ -123,10 +133,42 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       Smbc_WriteLog("開始時間の1分前になりました");
       preLoginDone = true;
-      if (Smbc_Login(param) == RET_NG && credentialsRefused()) return;
+      preLoginHeld = Smbc_Login(param) == RET_OK;
+      if (!preLoginHeld && credentialsRefused()) return;
       continue;
     }
-    if (!waitPriority) waitPriority.emplace();
-    tavelune::WaitStepTowards(clock, now, preLoginDone ? *start : preLogin);
+    if (preLoginDone && !sessionChecked && now > sessionCheck) {
+      sessionChecked = true;
+      // Chrome or ChromeDriver may have died, or the site logged the session
+      // out, during the wait: the start must not find out.
+      if (Smbc_GetLoginFlag() && !tavelune::SessionLooksLoggedIn()) {
+        waitPriority.reset();
+        Smbc_WriteLog(kSessionRenewedLine);
+        tavelune::CloseSession();
+        Smbc_SetLoginFlag(false);
+        preLoginHeld = Smbc_Login(param) == RET_OK;
+        if (!preLoginHeld && credentialsRefused()) return;
+      }
+      continue;
+    }
+    const LocalTime typeAhead = *start - tavelune::STOCK_CODE_TYPE_AHEAD;
+    const bool mayTypeAhead =
+        preLoginDone && !typedAhead && Smbc_GetLoginFlag() && !Smbc_GetExceptFlag();
+    if (mayTypeAhead && now > typeAhead) {
+      waitPriority.reset();
+      typedAhead = true;
+      tavelune::TypeStockCodeAhead(tavelune::ParamText(param, tavelune::KEY_STOCKCODE));
+      continue;
+    }
+    if (!waitPriority) {
+      waitPriority.emplace();
+      tavelune::SetJobStatus(
+          {preLoginHeld ? tavelune::JobPhase::PreLoggedIn : tavelune::JobPhase::Waiting, *start});
+    }
+    const LocalTime next = !preLoginDone     ? preLogin
+                           : !sessionChecked ? sessionCheck
+                           : mayTypeAhead    ? typeAhead
+                                             : *start;
+    tavelune::WaitStepTowards(clock, now, next);
   }
 }

@@ -18,6 +18,13 @@ inline constexpr std::chrono::microseconds START_LOGIN_RETRY_INTERVAL{1'000'000}
 // nightly stop do not count: they end by themselves at 05:00:01. A login whose
 // credentials the site refused is not tried again at all.
 inline constexpr int START_LOGIN_MAX_FAILURES = 10;
+// This long before the start, a pre-login's session is looked at once (asking
+// the browser only); one that died is replaced before the start.
+inline constexpr std::chrono::microseconds SESSION_CHECK_LEAD{10'000'000};
+// This long before the start, a pre-logged-in session types the stock code
+// into the header search, which sends nothing to the site: at the start the
+// lookup only has to click the search.
+inline constexpr std::chrono::microseconds STOCK_CODE_TYPE_AHEAD{2'000'000};
 // Pace of the check for the end of the nightly stop while a refusal lasts.
 inline constexpr std::chrono::microseconds NIGHTLY_STOP_RECHECK_INTERVAL{100'000};
 

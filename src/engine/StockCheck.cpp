@@ -60,7 +60,10 @@ void Smbc_GetStockNum(const Param& param) {
   const bool checkOnly =
       !param.contains(tavelune::KEY_OPT1) || tavelune::ParamChecked(param, tavelune::KEY_OPT1);
   if (*available >= *wanted && !checkOnly) {
-    Smbc_ExeStockSell(param, stockCode, stockNum);
-    Smbc_ExeStockBuy(param, stockCode, stockNum);
+    // An unhedged buy is the one loss to avoid: it follows a placed sell only.
+    if (tavelune::PlaceShortSale(param, stockCode, stockNum))
+      Smbc_ExeStockBuy(param, stockCode, stockNum);
+    else
+      tavelune::RefuseBuyAfterUnplacedSell();
   }
 }

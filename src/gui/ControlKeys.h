@@ -21,6 +21,7 @@ using tavelune::KEY_STR_MONTH;
 using tavelune::KEY_STR_SEC;
 
 inline constexpr const char* KEY_LOG = "-O_LOG-";
+inline constexpr const char* KEY_STATUS = "-O_STATUS-";
 inline constexpr const char* KEY_EXE = "-B_EXE-";
 inline constexpr const char* KEY_EXE_GENBIKI = "-B_EXE_GENBIKI-";
 inline constexpr const char* KEY_EXE_GENWATASHI = "-B_EXE_GENWATASHI-";

@@ -21,6 +21,10 @@ inline constexpr int KOUZA_WIDTH_SIZE = 7;      // characters: account-type drop
 inline constexpr int EXTYEAR_WIDTH_SIZE = 3;    // characters: each start-time input
 inline constexpr int PRTTEXT_WIDTH_SIZE = 48;   // characters: output pane
 inline constexpr int PRTTEXT_HEIGHT_SIZE = 10;  // rows: output pane
+// Rows the output pane keeps at least when the screen has no room for all of them.
+inline constexpr int PRTTEXT_MIN_HEIGHT_SIZE = 3;
+// Rows of the status line under the buttons: the job's state, then its start time.
+inline constexpr int STATUS_HEIGHT_SIZE = 2;
 inline constexpr const char* FONT_NAME = "メイリオ";
 // Used where Meiryo is not installed, so that Japanese still shows.
 inline constexpr const char* FALLBACK_FONT_NAMES[] = {"Meiryo", "Noto Sans CJK JP", "Yu Gothic UI",

@@ -18,7 +18,9 @@
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 #include "gui/OutputPane.h"
+#include "gui/ScreenFit.h"
 #include "gui/Sizing.h"
+#include "gui/StatusLine.h"
 #include "gui/Theme.h"
 #include "gui/WindowEvents.h"
 
@@ -79,6 +81,11 @@ QGroupBox* Frame(const char* title, QWidget* content) {
   return frame;
 }
 
+QWidget* Fixed(QWidget* widget) {
+  widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+  return widget;
+}
+
 QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
   auto* row = new QHBoxLayout;
   for (QWidget* widget : widgets) row->addWidget(widget);
@@ -107,7 +114,8 @@ OutputPane* LogPane() {
   auto* pane = new OutputPane;
   pane->setObjectName(Text(KEY_LOG));
   pane->setFont(WindowFont(OUTPUT_FONT_SIZE));
-  FitTextToChars(*pane, PRTTEXT_WIDTH_SIZE, PRTTEXT_HEIGHT_SIZE);
+  FitTextToChars(*pane, PRTTEXT_WIDTH_SIZE, PRTTEXT_MIN_HEIGHT_SIZE);
+  pane->SetPreferredHeight(TextHeightForRows(*pane, PRTTEXT_HEIGHT_SIZE));
   return pane;
 }
 
@@ -160,21 +168,25 @@ std::unique_ptr<QMainWindow> GUILayoutSetting(tavelune::Clock& clock) {
 
   auto* central = new QWidget;
   auto* rows = new QVBoxLayout(central);
-  rows->setSizeConstraint(QLayout::SetFixedSize);
-  rows->addLayout(Row({Frame("証券コード", TextInput(KEY_STOCKCODE, {}, WIDTH_SIZE)),
-                       Frame("指定株数", TextInput(KEY_STOCKNUM, Text("100"), WIDTH_SIZE))}));
+  // Every row keeps its height; only the output pane gives way or grows.
   rows->addLayout(
-      Row({Frame("有効期間", DropDown(KEY_PERIOD, {"当日中"}, "当日中", WIDTH_SIZE)),
-           Frame("執行条件", DropDown(KEY_EXECOND, {"なし", "寄付", "引け"}, "なし", WIDTH_SIZE)),
-           Frame("注文単価", DropDown(KEY_ORDER, {"成行"}, "成行", WIDTH_SIZE)),
-           Frame("口座区分",
-                 DropDown(KEY_KOUZA, {"一般口座", "特定口座"}, "特定口座", KOUZA_WIDTH_SIZE))}));
-  rows->addWidget(OptionFrame(now));
-  rows->addWidget(Frame("出力結果", LogPane()));
+      Row({Fixed(Frame("証券コード", TextInput(KEY_STOCKCODE, {}, WIDTH_SIZE))),
+           Fixed(Frame("指定株数", TextInput(KEY_STOCKNUM, Text("100"), WIDTH_SIZE)))}));
+  rows->addLayout(Row(
+      {Fixed(Frame("有効期間", DropDown(KEY_PERIOD, {"当日中"}, "当日中", WIDTH_SIZE))),
+       Fixed(
+           Frame("執行条件", DropDown(KEY_EXECOND, {"なし", "寄付", "引け"}, "なし", WIDTH_SIZE))),
+       Fixed(Frame("注文単価", DropDown(KEY_ORDER, {"成行"}, "成行", WIDTH_SIZE))),
+       Fixed(Frame("口座区分",
+                   DropDown(KEY_KOUZA, {"一般口座", "特定口座"}, "特定口座", KOUZA_WIDTH_SIZE)))}));
+  rows->addWidget(Fixed(OptionFrame(now)));
+  rows->addWidget(Frame("出力結果", LogPane()), 1);
   rows->addLayout(Row({Button(*window, KEY_EXE, "クロス注文実行"),
                        Button(*window, KEY_EXE_GENBIKI, "現引注文実行"),
                        Button(*window, KEY_EXE_GENWATASHI, "現渡注文実行")}));
+  rows->addWidget(new StatusLine);
   window->setCentralWidget(central);
+  KeepWindowOnScreen(*window);
   return window;
 }
 

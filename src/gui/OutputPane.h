@@ -12,6 +12,13 @@ class OutputPane final : public QPlainTextEdit {
  public:
   OutputPane();
   ~OutputPane() override;
+
+  // The height the pane asks for; the window may give it less (see ScreenFit).
+  void SetPreferredHeight(int height) { preferredHeight_ = height; }
+  QSize sizeHint() const override { return {minimumWidth(), preferredHeight_}; }
+
+ private:
+  int preferredHeight_ = 0;
 };
 
 }  // namespace tavelune::gui

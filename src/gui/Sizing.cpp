@@ -47,14 +47,20 @@ void FitComboBoxToChars(QComboBox& combo, int chars) {
   combo.setFixedWidth(size.width());
 }
 
-void FitTextToChars(QPlainTextEdit& text, int chars, int rows) {
+int TextHeightForRows(const QPlainTextEdit& text, int rows) {
+  const int frame = 2 * text.frameWidth();
+  const int margin = 2 * static_cast<int>(text.document()->documentMargin());
+  return QFontMetrics(text.font()).lineSpacing() * rows + frame + margin;
+}
+
+void FitTextToChars(QPlainTextEdit& text, int chars, int minRows) {
   const int frame = 2 * text.frameWidth();
   const int margin = 2 * static_cast<int>(text.document()->documentMargin());
   const int scrollBar = text.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &text);
-  const QFontMetrics metrics(text.font());
   // One pixel more for the cursor after the last character.
-  text.setFixedSize(CharsWidth(text.font(), chars) + frame + margin + scrollBar + 1,
-                    metrics.lineSpacing() * rows + frame + margin);
+  text.setFixedWidth(CharsWidth(text.font(), chars) + frame + margin + scrollBar + 1);
+  text.setMinimumHeight(TextHeightForRows(text, minRows));
+  text.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }
 
 }  // namespace tavelune::gui

@@ -14,6 +14,9 @@ int CharsWidth(const QFont& font, int chars);
 // control's font first.
 void FitLineEditToChars(QLineEdit& edit, int chars);
 void FitComboBoxToChars(QComboBox& combo, int chars);
-void FitTextToChars(QPlainTextEdit& text, int chars, int rows);
+// The pane keeps its width; its height may give way down to `minRows` rows.
+void FitTextToChars(QPlainTextEdit& text, int chars, int minRows);
+// The height at which `text` shows `rows` rows of its font.
+int TextHeightForRows(const QPlainTextEdit& text, int rows);
 
 }  // namespace tavelune::gui

@@ -47,6 +47,15 @@ void PreciseSleep(microseconds duration) {
   CloseHandle(timer);
 }
 
+microseconds CurrentThreadCpuTime() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return {};
+  const auto ticks = [](const FILETIME& time) {  // 100 ns
+    return (static_cast<long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return microseconds{(ticks(kernel) + ticks(user)) / 10};
+}
+
 #else
 
 microseconds LocalNowSinceEpoch() {
@@ -68,6 +77,12 @@ void PreciseSleep(microseconds duration) {
                    static_cast<long>(duration.count() % 1'000'000) * 1000};
   timespec remaining{};
   while (clock_nanosleep(CLOCK_MONOTONIC, 0, &request, &remaining) == EINTR) request = remaining;
+}
+
+microseconds CurrentThreadCpuTime() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return microseconds{static_cast<long long>(used.tv_sec) * 1'000'000LL + used.tv_nsec / 1000};
 }
 
 #endif

@@ -12,4 +12,7 @@ std::chrono::microseconds LocalNowSinceEpoch();
 // Zero or less only yields the processor.
 void PreciseSleep(std::chrono::microseconds duration);
 
+// Processor time used so far by the calling thread, user and system.
+std::chrono::microseconds CurrentThreadCpuTime();
+
 }  // namespace tavelune::platform

@@ -52,7 +52,7 @@ Fault ReadFault(const std::string& path, const json& entry) {
         if (!name.is_string()) Invalid(path, "omit: expected an element name or a list of them");
         fault.omit.insert(name.get<std::string>());
       }
-    } else if (key != "times") {
+    } else if (key != "times" && key != "after") {
       Invalid(path, "unknown member " + key);
     }
   }
@@ -65,7 +65,13 @@ void FaultTable::Replace(const json& faults) {
   if (!faults.is_object()) throw std::invalid_argument("faults: expected an object of paths");
   std::vector<Rule> rules;
   for (const auto& [path, entry] : faults.items()) {
-    Rule rule{path, ReadFault(path, entry), std::nullopt, entry};
+    Rule rule{path, ReadFault(path, entry), 0, std::nullopt, entry};
+    if (entry.contains("after")) {
+      const json& after = entry.at("after");
+      if (!after.is_number_integer() || after.get<int>() < 0)
+        Invalid(path, "after: expected a count of requests");
+      rule.passing = after.get<int>();
+    }
     if (entry.contains("times")) {
       const json& times = entry.at("times");
       if (!times.is_number_integer() || times.get<int>() < 1)
@@ -84,6 +90,10 @@ std::optional<Fault> FaultTable::Take(const std::string& path) {
         (best == rules_.end() || Specificity(rule->pattern) > Specificity(best->pattern)))
       best = rule;
   if (best == rules_.end()) return std::nullopt;
+  if (best->passing > 0) {
+    --best->passing;
+    return std::nullopt;
+  }
   Fault fault = best->fault;
   if (best->remaining && --*best->remaining == 0) rules_.erase(best);
   return fault;
@@ -94,6 +104,7 @@ json FaultTable::ToJson() const {
   for (const Rule& rule : rules_) {
     json entry = rule.source;
     if (rule.remaining) entry["times"] = *rule.remaining;
+    if (entry.contains("after")) entry["after"] = rule.passing;
     faults[rule.pattern] = std::move(entry);
   }
   return faults;

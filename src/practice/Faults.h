@@ -26,12 +26,13 @@ class FaultTable {
   // Replaces every fault. The JSON maps a path to its fault:
   //   {"/Stock/*": {"delay_ms": 300, "status": 500, "drop": true,
   //                 "accept_then_drop": true, "accept_then_status": 500,
-  //                 "omit": "genbikiLink" or [...], "times": 1}}
+  //                 "omit": "genbikiLink" or [...], "after": 1, "times": 1}}
   // A path ending in "*" matches every path that starts with what precedes it.
   // Throws std::invalid_argument.
   void Replace(const nlohmann::json& faults);
 
-  // The fault for a request to `path`, using up one of its "times".
+  // The fault for a request to `path`, using up one of its "times"; the first
+  // "after" requests that the fault matches pass untouched.
   std::optional<Fault> Take(const std::string& path);
 
   nlohmann::json ToJson() const;
@@ -40,6 +41,7 @@ class FaultTable {
   struct Rule {
     std::string pattern;
     Fault fault;
+    int passing = 0;  // matching requests still to let through untouched
     std::optional<int> remaining;
     nlohmann::json source;
   };

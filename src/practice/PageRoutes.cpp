@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 
 #include "engine/Locators.h"
+#include "practice/PageWeight.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
 #include "practice/Routes.h"
@@ -27,6 +28,13 @@ void DropConnection(const Request& req) {
   if (req.ssl) SSL_shutdown(const_cast<SSL*>(req.ssl));
 }
 
+// Heavy pages get their extra resources whatever the page is; answers that
+// are not pages (redirects, fault statuses) stay as they are.
+void ApplyPageWeight(PageWeight weight, Response& res) {
+  if (weight == PageWeight::Heavy && res.get_header_value("Content-Type") == kHtml)
+    res.body = WithHeavyResources(res.body);
+}
+
 void AnswerFaultStatus(Response& res, int status) {
   res.status = status;
   res.headers.erase("Location");
@@ -37,17 +45,23 @@ void AnswerFaultStatus(Response& res, int status) {
 httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
   return [&core, page = std::move(page)](const Request& req, Response& res) {
     std::optional<Fault> fault;
+    PageWeight weight;
     {
       std::lock_guard lock(core.mutex);
       fault = core.faults.Take(req.path);
+      weight = core.state.page_weight;
     }
-    if (!fault) return page(req, res, ElementFilter());
+    if (!fault) {
+      page(req, res, ElementFilter());
+      return ApplyPageWeight(weight, res);
+    }
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->drop) return DropConnection(req);
     if (fault->status != 0) return AnswerFaultStatus(res, fault->status);
     page(req, res, ElementFilter(fault->omit));
     if (fault->acceptThenDrop) return DropConnection(req);
-    if (fault->acceptThenStatus != 0) AnswerFaultStatus(res, fault->acceptThenStatus);
+    if (fault->acceptThenStatus != 0) return AnswerFaultStatus(res, fault->acceptThenStatus);
+    ApplyPageWeight(weight, res);
   };
 }
 
@@ -213,6 +227,21 @@ void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
 }
 
 }  // namespace
+
+void AddAssetRoutes(httplib::Server& server) {
+  server.Get(std::string(kAssetPrefix) + ".*", [](const Request& req, Response& res) {
+    const auto asset = FindAsset(req.path);
+    if (!asset) {
+      res.status = 404;
+      res.set_content("practice site: no such asset", "text/plain");
+      return;
+    }
+    std::this_thread::sleep_for(asset->delay);
+    // Every page stays heavy: nothing is taken from the browser's cache.
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(asset->body, asset->content_type);
+  });
+}
 
 void AddPageRoutes(httplib::Server& server, SiteCore& core) {
   AddLoginRoutes(server, core);

@@ -7,6 +7,7 @@
 
 #include "platform/ListenSocket.h"
 #include "practice/Certificate.h"
+#include "practice/PageWeight.h"
 #include "practice/Paths.h"
 #include "practice/Routes.h"
 #include "practice/SiteCore.h"
@@ -59,10 +60,13 @@ void Site::Start(int port) {
       });
   SiteCore& core = impl_->core;
   server->set_pre_routing_handler([&core](const httplib::Request& req, httplib::Response&) {
-    if (req.path.rfind(path::kControlPrefix, 0) != 0) core.LogRequest(req.method, req.path);
+    // The log holds what the flows ask for: pages, not control calls or assets.
+    if (req.path.rfind(path::kControlPrefix, 0) != 0 && req.path.rfind(kAssetPrefix, 0) != 0)
+      core.LogRequest(req.method, req.path);
     return httplib::Server::HandlerResponse::Unhandled;
   });
   AddPageRoutes(*server, core);
+  AddAssetRoutes(*server);
   AddControlRoutes(*server, core);
 
   const int bound = port == 0 ? server->bind_to_any_port("127.0.0.1")

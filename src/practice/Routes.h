@@ -9,6 +9,9 @@ namespace practice {
 // The brokerage's pages, each subject to the faults set for its path.
 void AddPageRoutes(httplib::Server& server, SiteCore& core);
 
+// The style sheets, scripts and images of heavy pages, each after its delay.
+void AddAssetRoutes(httplib::Server& server);
+
 // The JSON control API under /__practice/.
 void AddControlRoutes(httplib::Server& server, SiteCore& core);
 

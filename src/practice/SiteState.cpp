@@ -183,6 +183,12 @@ SiteState ParseState(const json& state) {
         ReadInventory(Member(scheduled[i], "inventory", where), where + ".inventory");
     parsed.scheduled.push_back(std::move(change));
   }
+  if (state.contains("page_weight")) {
+    const auto weight = PageWeightFromName(String(state, "page_weight", ""));
+    if (!weight) Invalid("page_weight", "expected \"light\" or \"heavy\"");
+    parsed.page_weight = *weight;
+  }
+
   std::stable_sort(parsed.scheduled.begin(), parsed.scheduled.end(),
                    [](const auto& a, const auto& b) { return a.at < b.at; });
   return parsed;
@@ -216,7 +222,10 @@ json StateToJson(const SiteState& state, bool with_secrets) {
     scheduled.push_back({{"at", FormatLocalTime(change.at)},
                          {"stock", change.stock},
                          {"inventory", InventoryToJson(change.inventory)}});
-  return {{"accounts", accounts}, {"stocks", stocks}, {"scheduled_inventory", scheduled}};
+  return {{"accounts", accounts},
+          {"stocks", stocks},
+          {"scheduled_inventory", scheduled},
+          {"page_weight", PageWeightName(state.page_weight)}};
 }
 
 }  // namespace practice

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "practice/LocalTime.h"
+#include "practice/PageWeight.h"
 
 namespace practice {
 
@@ -58,6 +59,7 @@ struct SiteState {
   std::vector<Account> accounts;
   std::vector<Stock> stocks;
   std::vector<ScheduledInventory> scheduled;  // in order of time
+  PageWeight page_weight = PageWeight::Light;
 
   Account* FindAccount(const std::string& branch, const std::string& number);
   Stock* FindStock(const std::string& code);

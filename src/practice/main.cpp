@@ -1,4 +1,5 @@
-// tavelune-practice-site [--port N] [--state FILE] [--print-account-file]
+// tavelune-practice-site [--port N] [--state FILE] [--heavy-pages]
+//                        [--print-account-file]
 // Serves the practice site until SIGINT or SIGTERM. Prints one line when ready
 // and nothing else on stdout; never a value of the state. With
 // --print-account-file it serves nothing and prints the smbc_info.json that
@@ -25,11 +26,13 @@ extern "C" void RequestStop(int) { gStopRequested = 1; }
 struct Options {
   int port = TAVELUNE_PRACTICE_PORT;
   std::optional<std::string> state_file;
+  bool heavy_pages = false;
   bool print_account_file = false;
 };
 
 int Usage() {
-  std::cerr << "usage: tavelune-practice-site [--port N] [--state FILE] [--print-account-file]\n";
+  std::cerr << "usage: tavelune-practice-site [--port N] [--state FILE] [--heavy-pages] "
+               "[--print-account-file]\n";
   return 2;
 }
 
@@ -37,6 +40,10 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--heavy-pages") {
+      options.heavy_pages = true;
+      continue;
+    }
     if (arg == "--print-account-file") {
       options.print_account_file = true;
       continue;
@@ -99,6 +106,7 @@ int main(int argc, char** argv) {
     if (!loaded) return 1;
     state = std::move(*loaded);
   }
+  if (options->heavy_pages && state.is_object()) state["page_weight"] = "heavy";
   if (options->print_account_file) return PrintAccountFile(state);
 
   try {

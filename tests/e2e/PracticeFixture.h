@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Clock.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/SmbcApi.h"
@@ -11,6 +12,7 @@
 #include "support/ChromeForTests.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
+#include "support/SntpResponder.h"
 #include "support/TempWorkDir.h"
 
 namespace testing_support {
@@ -36,6 +38,7 @@ class PracticeFixture : public ::testing::Test {
     site.Start(0);
     tavelune::SetSiteBaseUrl(site.BaseUrl());
     tavelune::SetEngineSessionSettings(ChromeTestSettings());
+    UseNoTimeServer();
     Smbc_SetExeFlag(false);
     Smbc_SetLoginFlag(false);
     Smbc_SetExceptFlag(false);
@@ -66,6 +69,20 @@ class PracticeFixture : public ::testing::Test {
                  {"-C_OPT1-", false},     {"-C_OPT2-", false},     {"-I_STR_MONTH-", "1"},
                  {"-I_STR_DAY-", "1"},    {"-I_STR_HOUR-", "0"},   {"-I_STR_MIN-", "0"},
                  {"-I_STR_SEC-", "0"}};
+  }
+
+  // A timed cross order (OPT2) that starts at `start`.
+  static Param TimedOrderParam(const std::string& code, const std::string& count,
+                               tavelune::LocalTime start) {
+    const auto fields = tavelune::SplitLocalTime(start);
+    auto param = OrderParam(code, count);
+    param["-C_OPT2-"] = true;
+    param["-I_STR_MONTH-"] = std::to_string(fields.month);
+    param["-I_STR_DAY-"] = std::to_string(fields.day);
+    param["-I_STR_HOUR-"] = std::to_string(fields.hour);
+    param["-I_STR_MIN-"] = std::to_string(fields.minute);
+    param["-I_STR_SEC-"] = std::to_string(fields.second);
+    return param;
   }
 
   nlohmann::json Orders() const {

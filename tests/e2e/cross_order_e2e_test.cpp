@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <thread>
+#include <vector>
 
 #include "PracticeFixture.h"
 
@@ -140,19 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) {
   using namespace std::chrono;
-  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to start.
-  const auto start = ceil<seconds>(clock.Now() + seconds(15));
-  const auto fields = tavelune::SplitLocalTime(start);
-  auto param = OrderParam("7203", "100");
-  param["-C_OPT2-"] = true;
-  param["-I_STR_MONTH-"] = std::to_string(fields.month);
-  param["-I_STR_DAY-"] = std::to_string(fields.day);
-  param["-I_STR_HOUR-"] = std::to_string(fields.hour);
-  param["-I_STR_MIN-"] = std::to_string(fields.minute);
-  param["-I_STR_SEC-"] = std::to_string(fields.second);
+  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to
+  // start and log in on a busy machine, yet less than a minute ahead: the pre-login comes at once.
+  const auto start = ceil<seconds>(clock.Now() + seconds(40));
+  auto param = TimedOrderParam("7203", "100", start);
   Smbc_ExeJob(param);
 
-  EXPECT_THAT(log.Messages(),
+  // The PC clock's check runs beside the wait; here no time server answers.
+  const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
+  EXPECT_EQ(log.Messages().size(), log.MessagesExcept(unknownOffset).size() + 1);
+  EXPECT_THAT(log.MessagesExcept(unknownOffset),
               ElementsAre("口座情報を読み込み完了", "開始時間の1分前になりました",
                           "OK:SMBC日興証券へログイン成功", "開始時間になりました",
                           "証券コード:7203, 在庫:1200株",
@@ -175,6 +173,19 @@ TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) 
   EXPECT_LT(loginAt, startUtcMicros);
   EXPECT_GT(searchAt, startUtcMicros);
   EXPECT_EQ(Orders().size(), 2u);
+
+  // What the site receives for one timed cross order, request for request:
+  // whatever makes the path shorter must leave this as it is.
+  std::vector<std::string> requests;
+  for (const auto& request : site.Requests())
+    requests.push_back(request.at("method").get<std::string>() + " " +
+                       request.at("path").get<std::string>());
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{
+                "GET /Login/0/login/ipan_web/hyoji/", "POST /Login/0/login/ipan_web/exec/",
+                "GET /Top/", "GET /Search/", "GET /Stock/7203/", "GET /Order/", "GET /Order/sell/",
+                "POST /Order/sell/confirm/", "POST /Order/sell/submit/", "GET /Order/",
+                "GET /Order/buy/", "POST /Order/buy/confirm/", "POST /Order/buy/submit/"}));
 }
 
 }  // namespace

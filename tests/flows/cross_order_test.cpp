@@ -1,6 +1,9 @@
 // The inventory check and the two legs of a cross order, on a fake browser.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <set>
+
 #include "support/FlowFixture.h"
 
 namespace {
@@ -11,6 +14,11 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 namespace loc = tavelune::locators;
 
+const char* const kSellUnknown =
+    "NG:一般信用売りの注文結果を確認できませんでした。サイトの注文照会で確認してください";
+const char* const kBuyUnknown =
+    "NG:制度信用買いの注文結果を確認できませんでした。サイトの注文照会で確認してください";
+
 std::vector<std::string> LoginSteps() {
   return {"open",
           std::string("navigate ") + kSiteUrl + loc::kLoginPath,
@@ -18,7 +26,8 @@ std::vector<std::string> LoginSteps() {
           "type " + X(loc::kAccountField) + " 2345678",
           "type " + X(loc::kPasswordField) + " login-pass",
           "click " + X(loc::kLoginSubmitClass),
-          "text " + X(loc::kSearchInput)};
+          "url",
+          "present " + X(loc::kSearchInput)};
 }
 
 std::vector<std::string> LookupSteps(const std::string& code) {
@@ -27,8 +36,13 @@ std::vector<std::string> LookupSteps(const std::string& code) {
 }
 
 std::vector<std::string> SubmitSteps() {
-  return {"type " + X(loc::kTradingPasswordField) + " trade-pass", "click " + X(loc::kOrderSubmit),
-          "present " + X(loc::kTradingPasswordField), "present " + X(loc::kOrderSubmit)};
+  return {"type " + X(loc::kTradingPasswordField) + " trade-pass",
+          "click " + X(loc::kOrderSubmit),
+          "url",
+          "present " + X(loc::kTradingPasswordField),
+          "present " + X(loc::kOrderSubmit),
+          "present " + X(loc::kSearchInput),
+          "present " + X(loc::kOrderMenuLink)};
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& steps) {
@@ -248,7 +262,8 @@ TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByA
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+                          kSellUnknown, "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true, true, true));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
   EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
@@ -267,14 +282,14 @@ TEST_F(CrossOrderTest, PassingBrowserErrorWhileLookingAtTheReceiptIsLookedAtAgai
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 2u);
 }
 
-TEST_F(CrossOrderTest, ReceiptThatCannotBeLookedAtIsReportedAsAFailedLeg) {
+TEST_F(CrossOrderTest, ReceiptThatCannotBeLookedAtIsReportedAsUnknown) {
   site.onStep = [&](const std::string& step) {
     if (step == "click " + X(loc::kOrderSubmit)) site.failingLooks = 3;
   };
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+                          kSellUnknown, "NG:制度信用買いの処理に失敗"));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
 }
 
@@ -320,6 +335,97 @@ TEST_F(CrossOrderTest, BuyRefusedAfterAPlacedSellReportsBoth) {
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "OK:証券コード:1234を100株分、一般信用売りを完了しました",
                           "NG:制度信用買いの処理に失敗"));
+}
+
+// Pages that may follow a submit, and what each says of the order.
+struct ReceiptCase {
+  const char* name;
+  std::function<void(FakeSite&)> arrange;  // on the page after the submit
+  bool placed;                             // otherwise unknown
+};
+
+void AfterSubmit(FakeSite& site, std::set<std::string> gone, std::string url = "") {
+  site.goneAfter[loc::kOrderSubmit] = std::move(gone);
+  if (!url.empty()) site.urlAfter[loc::kOrderSubmit] = std::move(url);
+}
+
+const ReceiptCase kReceipts[] = {
+    {"LoggedInPagePastTheConfirmation", [](FakeSite&) {}, true},
+    {"BrowsersOwnErrorPage",
+     [](FakeSite& s) {
+       AfterSubmit(s, {loc::kSearchInput, loc::kOrderMenuLink}, "chrome-error://chromewebdata/");
+     },
+     false},
+    {"ErrorPageOfTheSiteWithoutItsHeader",
+     [](FakeSite& s) {
+       AfterSubmit(s, {loc::kSearchInput, loc::kOrderMenuLink});
+     },
+     false},
+    {"PageWithoutTheOrderMenuLink", [](FakeSite& s) { AfterSubmit(s, {loc::kOrderMenuLink}); },
+     false},
+    {"PageWithoutTheHeaderSearch", [](FakeSite& s) { AfterSubmit(s, {loc::kSearchInput}); }, false},
+    {"LoggedInLookingPageOfAnotherHost",
+     [](FakeSite& s) { AfterSubmit(s, {}, "https://site.test.example/Top/"); }, false},
+    {"PageThatDidNotChangeInTime",
+     [](FakeSite& s) { s.lostAnswers.insert(loc::kOrderSubmit.value); }, false},
+};
+
+class SellReceipt : public CrossOrderTest, public ::testing::WithParamInterface<ReceiptCase> {};
+
+TEST_P(SellReceipt, CountsTheSellOnlyOnPositiveEvidenceAndNeverBuysAfterAnUnknownOne) {
+  GetParam().arrange(site);
+  Run(CrossParam());
+  const auto lines = log.Messages();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), GetParam().placed ? 2u : 1u)
+      << "a submit is never sent again";
+  if (GetParam().placed) {
+    EXPECT_EQ(lines[2], "OK:証券コード:1234を100株分、一般信用売りを完了しました");
+    EXPECT_EQ(lines[3], "OK:証券コード:1234を100株分、制度信用買いが完了しました");
+    return;
+  }
+  EXPECT_EQ(lines[2], kSellUnknown);
+  EXPECT_EQ(lines[3], "NG:制度信用買いの処理に失敗");
+  EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
+  EXPECT_EQ(site.sessionsOpen, 0);
+  EXPECT_TRUE(Smbc_GetExceptFlag());
+  EXPECT_FALSE(Smbc_GetLoginFlag());
+}
+
+class BuyReceipt : public CrossOrderTest, public ::testing::WithParamInterface<ReceiptCase> {};
+
+TEST_P(BuyReceipt, CountsTheBuyOnlyOnPositiveEvidence) {
+  site.onStep = [&](const std::string& step) {
+    if (step == "click " + X(loc::kNewBuyLink)) GetParam().arrange(site);
+  };
+  Run(CrossParam());
+  EXPECT_THAT(
+      log.Messages(),
+      ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                  "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                  GetParam().placed ? "OK:証券コード:1234を100株分、制度信用買いが完了しました"
+                                    : kBuyUnknown));
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 2u);
+  EXPECT_EQ(site.sessionsOpen, GetParam().placed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SellReceipt, ::testing::ValuesIn(kReceipts),
+                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(, BuyReceipt, ::testing::ValuesIn(kReceipts),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CrossOrderTest, RefusalOnTheSitesOwnAddressKeepsThePlainFailureLine) {
+  site.ordersRefused = true;
+  site.urlAfter[loc::kOrderSubmit] = std::string(kSiteUrl) + "/Order/sell/submit/";
+  Run(CrossParam());
+  EXPECT_EQ(log.Messages().at(2), "NG:一般信用売りの処理に失敗");
+}
+
+TEST_F(CrossOrderTest, ConfirmationPageOnTheBrowsersErrorAddressIsNoRefusal) {
+  site.ordersRefused = true;
+  site.urlAfter[loc::kOrderSubmit] = "chrome-error://chromewebdata/";
+  Run(CrossParam());
+  EXPECT_EQ(log.Messages().at(2), kSellUnknown);
 }
 
 }  // namespace

@@ -20,17 +20,20 @@ struct DeliveryCase {
   const char* positionFailure;
   const char* lookupFailure;
   const char* orderFailure;
+  const char* orderUnknown;
 };
 
 const DeliveryCase kDeliveries[] = {
     {"Genbiki", Smbc_ExeGenbiki, loc::kGenbikiPositionStep, loc::kGenbikiConfirm,
      "OK:証券コード:1234を100株分、現引注文を完了しました",
      "NG:現引注文に失敗しました。証券コードを確認してください",
-     "NG:現引注文の銘柄検索に失敗しました", "NG:現引注文の処理に失敗しました"},
+     "NG:現引注文の銘柄検索に失敗しました", "NG:現引注文の処理に失敗しました",
+     "NG:現引注文の結果を確認できませんでした。サイトの注文照会で確認してください"},
     {"Genwatashi", Smbc_ExeGenwatashi, loc::kGenwatashiPositionStep, loc::kGenwatashiConfirm,
      "OK:証券コード:1234を100株分、現渡注文を完了しました",
      "現渡注文に失敗しました。証券コードを確認してください", "NG:現渡注文の銘柄検索に失敗しました",
-     "NG:現渡注文の処理に失敗しました"},
+     "NG:現渡注文の処理に失敗しました",
+     "NG:現渡注文の結果を確認できませんでした。サイトの注文照会で確認してください"},
 };
 
 class Delivery : public FlowFixture, public ::testing::WithParamInterface<DeliveryCase> {
@@ -49,8 +52,11 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
                                             "click " + X(c.confirm),
                                             "type " + X(loc::kTradingPasswordField) + " trade-pass",
                                             "click " + X(loc::kDeliverySubmit),
+                                            "url",
                                             "present " + X(loc::kTradingPasswordField),
-                                            "present " + X(loc::kDeliverySubmit)};
+                                            "present " + X(loc::kDeliverySubmit),
+                                            "present " + X(loc::kSearchInput),
+                                            "present " + X(loc::kOrderMenuLink)};
   const auto steps = site.Steps();
   ASSERT_GE(steps.size(), orderSteps.size());
   EXPECT_THAT(std::vector<std::string>(steps.end() - orderSteps.size(), steps.end()),
@@ -96,10 +102,25 @@ TEST_P(Delivery, SubmitWhoseAnswerWasLostIsReportedOnceAndNotResent) {
   const auto& c = GetParam();
   site.lostAnswers.insert(loc::kDeliverySubmit.value);
   Run();
-  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderFailure));
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
   EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
   EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);
   EXPECT_TRUE(Smbc_GetExceptFlag());
+}
+
+TEST_P(Delivery, ReceiptWithoutTheLoggedInHeaderIsUnknown) {
+  const auto& c = GetParam();
+  site.goneAfter[loc::kDeliverySubmit] = {loc::kSearchInput, loc::kOrderMenuLink};
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_P(Delivery, ReceiptOnTheBrowsersErrorPageIsUnknown) {
+  const auto& c = GetParam();
+  site.urlAfter[loc::kDeliverySubmit] = "chrome-error://chromewebdata/";
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
 }
 
 TEST_P(Delivery, ExceptFlagFromAnEarlierJobDoesNotStopTheOrder) {

@@ -104,9 +104,11 @@ TEST_F(JobTest, CrossJobWithOpt2RunsTheTimedStart) {
   param["-I_STR_HOUR-"] = std::string("9");  // already past at 10:00
   Smbc_SetExeFlag(true);
   Smbc_ExeJob(param);
-  EXPECT_THAT(log.Messages(),
+  const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
+  EXPECT_THAT(log.MessagesExcept(unknownOffset),
               ElementsAre("口座情報を読み込み完了", "開始時間になりました",
                           "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(log.Messages().size(), 5u);
   EXPECT_FALSE(Smbc_GetExeFlag());
 }
 

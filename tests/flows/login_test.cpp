@@ -1,6 +1,8 @@
 // Logging in, on a fake browser and a fake clock.
 #include <gmock/gmock.h>
 
+#include "engine/FlowSupport.h"
+
 #include "support/FlowFixture.h"
 
 namespace {
@@ -77,5 +79,60 @@ TEST_F(LoginTest, NoSecretReachesTheLogOnFailure) {
   for (const char* secret : {"101", "2345678", "login-pass", "trade-pass"})
     EXPECT_EQ(log.All().find(secret), std::string::npos) << secret;
 }
+
+// What the page after the login's submit says of the credentials: only the
+// login form again is a refusal that must never be typed a second time.
+struct AfterLoginCase {
+  const char* name;
+  std::function<void(FakeSite&)> arrange;
+  tavelune::LoginOutcome outcome;
+};
+
+const AfterLoginCase kAfterLogin[] = {
+    {"LoggedInPage", [](FakeSite&) {}, tavelune::LoginOutcome::LoggedIn},
+    {"LoginFormAgain",
+     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput}; },
+     tavelune::LoginOutcome::CredentialsRefused},
+    {"PageWithoutHeaderOrLoginForm",
+     [](FakeSite& s) {
+       s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput, loc::kBranchField};
+     },
+     tavelune::LoginOutcome::StepFailed},
+    {"BrowsersErrorPage",
+     [](FakeSite& s) {
+       s.urlAfter[loc::kLoginSubmitClass] = "chrome-error://chromewebdata/";
+       s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput};
+     },
+     tavelune::LoginOutcome::StepFailed},
+    {"LoggedInLookingPageOfAnotherHost",
+     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass] = "https://elsewhere.test/Top/"; },
+     tavelune::LoginOutcome::StepFailed},
+    {"SubmitWhoseAnswerWasLost",
+     [](FakeSite& s) { s.lostAnswers.insert(loc::kLoginSubmitClass.value); },
+     tavelune::LoginOutcome::StepFailed},
+    {"BrowserDiedAfterTheSubmit",
+     [](FakeSite& s) {
+       s.onStep = [&s](const std::string& step) {
+         if (step == "click " + X(loc::kLoginSubmitClass)) s.browserGone = true;
+       };
+     },
+     tavelune::LoginOutcome::StepFailed},
+};
+
+class AfterLogin : public FlowFixture, public ::testing::WithParamInterface<AfterLoginCase> {};
+
+TEST_P(AfterLogin, OnlyTheLoginFormAgainCountsAsRefusedCredentials) {
+  GetParam().arrange(site);
+  const bool loggedIn = GetParam().outcome == tavelune::LoginOutcome::LoggedIn;
+  EXPECT_EQ(Smbc_Login({}), loggedIn ? RET_OK : RET_NG);
+  EXPECT_EQ(tavelune::LastLoginOutcome(), GetParam().outcome);
+  EXPECT_THAT(log.Messages(), ElementsAre(loggedIn ? "OK:SMBC日興証券へログイン成功"
+                                                   : "NG:SMBC日興証券へログイン失敗"));
+  EXPECT_EQ(site.Steps("click " + X(loc::kLoginSubmitClass)).size(), 1u);
+  EXPECT_EQ(site.sessionsOpen, loggedIn ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, AfterLogin, ::testing::ValuesIn(kAfterLogin),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

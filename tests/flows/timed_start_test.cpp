@@ -1,6 +1,9 @@
 // The immediate and the timed start of a cross order, on a fake clock.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/StartModes.h"
 #include "support/FlowFixture.h"
 
@@ -32,7 +35,9 @@ class TimedStartTest : public FlowFixture {
     ADD_FAILURE() << "no step " << prefix;
     return {};
   }
-  const std::string lookupStep = "type " + X(loc::kSearchInput);
+  // What the site sees first of the lookup: the search is clicked.
+  const std::string lookupStep = "click " + X(loc::kSearchButton);
+  const std::string typeCodeStep = "type " + X(loc::kSearchInput);
 };
 
 TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
@@ -47,8 +52,49 @@ TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
   const auto lookup = TimeOfFirst(lookupStep);
   EXPECT_GT(lookup, At(2024, 3, 5, 10, 2, 0));
   EXPECT_LE(lookup, At(2024, 3, 5, 10, 2, 0) + 1ms);
-  // Two minutes of waiting in slices, not a pass per microsecond.
-  EXPECT_LT(clock.SleepCount(), 2 * 60 * 10 + 2 * 2000);
+  // Two minutes of waiting in slices, not a pass per microsecond: a spun
+  // stretch before each of the four moments (pre-login, session check,
+  // typing ahead, start).
+  EXPECT_LT(clock.SleepCount(), 2 * 60 * 10 + 4 * 2000);
+}
+
+TEST_F(TimedStartTest, StockCodeIsTypedAheadInTheLastSecondsAndOnlySearchedAfterTheStart) {
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_EQ(site.Steps(typeCodeStep), (std::vector<std::string>{typeCodeStep + " 1234"}));
+  const auto typed = TimeOfFirst(typeCodeStep);
+  EXPECT_GT(typed, At(2024, 3, 5, 10, 1, 58));
+  EXPECT_LE(typed, At(2024, 3, 5, 10, 1, 58) + 1ms);
+  // Typing sent nothing; the lookup that follows the start is the search's click.
+  const auto journal = site.journal;
+  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, journal.end());
+  EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
+  EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 2, 0));
+}
+
+TEST_F(TimedStartTest, LookupTypesTheCodeItselfWhenTheSessionChangedAfterTypingAhead) {
+  // A failure noted after the typing ahead makes the inventory step log in
+  // anew: the code typed ahead is in the old session's page, so the lookup
+  // types it into the new one.
+  site.onStep = [this](const std::string& step) {
+    if (step == typeCodeStep + " 1234" && site.sessionsOpened == 1) Smbc_SetExceptFlag(true);
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_EQ(site.sessionsOpened, 2);
+  const auto typed = site.Steps(typeCodeStep);
+  ASSERT_EQ(typed.size(), 2u);
+  const auto journal = site.journal;
+  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, journal.end());
+  EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
+  EXPECT_EQ(std::count(journal.begin(), search, "open"), 2);
+}
+
+TEST_F(TimedStartTest, NoTypingAheadAfterAnEarlierSiteFailure) {
+  Smbc_SetExceptFlag(true);
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  ASSERT_EQ(site.Steps(typeCodeStep).size(), 1u);
+  EXPECT_GT(TimeOfFirst(typeCodeStep), At(2024, 3, 5, 10, 2, 0));
 }
 
 TEST_F(TimedStartTest, AfterAnEarlierSiteFailureTheCheckLogsInOnceMore) {
@@ -217,6 +263,90 @@ TEST_F(TimedStartTest, ImmediateStartInAWeekdayPauseStopsBeforeTheLookup) {
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "NG:SMBC日興証券サービス中断時間"));
   EXPECT_THAT(site.Steps(lookupStep), IsEmpty());
+}
+
+// What may become of the pre-login's session during the minute before the start.
+struct WaitCase {
+  const char* name;
+  std::function<void(FakeSite&)> afterPreLogin;
+  bool renewed;
+};
+
+const WaitCase kWaits[] = {
+    {"HealthySession", [](FakeSite&) {}, false},
+    {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true},
+    {"SiteLoggedTheSessionOut",
+     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput}; }, true},
+    {"BrowserShowsItsErrorPage",
+     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass] = "chrome-error://chromewebdata/"; },
+     true},
+};
+
+class DuringTheWait : public TimedStartTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
+  auto param = TimedParam(3, 5, 10, 2, 0);
+  param["-C_OPT1-"] = false;
+  const auto start = At(2024, 3, 5, 10, 2, 0);
+  site.onStep = [&](const std::string& step) {
+    // From the first look after the pre-login on.
+    if (step == "url" && site.sessionsOpened == 1 && clock.Now() > start - 30s)
+      GetParam().afterPreLogin(site);
+    if (step == "open" && site.sessionsOpened == 2) {
+      site.goneAfter.clear();
+      site.urlAfter.clear();
+    }
+  };
+  Smbc_ExeJob_OnlyTime(param);
+
+  std::vector<std::string> expected{"開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功"};
+  if (GetParam().renewed) {
+    expected.push_back("ブラウザのログイン状態が失われていたため、開始時間前にログインし直します");
+    expected.push_back("OK:SMBC日興証券へログイン成功");
+  }
+  for (const char* line : {"開始時間になりました", "証券コード:1234, 在庫:500株",
+                           "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                           "OK:証券コード:1234を100株分、制度信用買いが完了しました"})
+    expected.push_back(line);
+  EXPECT_EQ(log.Messages(), expected);
+  EXPECT_EQ(site.sessionsOpened, GetParam().renewed ? 2 : 1);
+  EXPECT_EQ(site.sessionsOpen, 1);
+
+  // The look at the session comes a few seconds before the start and sends
+  // nothing to the site; a renewed session is ready before the start.
+  std::vector<tavelune::LocalTime> looks;
+  for (size_t i = 0; i < site.journal.size(); ++i)
+    if (site.journal[i] == "url" && site.stepTimes[i] > start - tavelune::SESSION_CHECK_LEAD &&
+        site.stepTimes[i] < start)
+      looks.push_back(site.stepTimes[i]);
+  ASSERT_FALSE(looks.empty());
+  EXPECT_LE(looks.front(), start - tavelune::SESSION_CHECK_LEAD + 1ms);
+  EXPECT_EQ(site.Steps("navigate").size(), GetParam().renewed ? 2u : 1u);
+  std::vector<tavelune::LocalTime> opens;
+  for (size_t i = 0; i < site.journal.size(); ++i)
+    if (site.journal[i] == "open") opens.push_back(site.stepTimes[i]);
+  EXPECT_LT(opens.back(), start) << "the renewed session is ready before the start";
+  EXPECT_GT(TimeOfFirst(lookupStep), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DuringTheWait, ::testing::ValuesIn(kWaits),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(TimedStartTest, RenewalRefusedForItsCredentialsEndsTheJob) {
+  const auto start = At(2024, 3, 5, 10, 2, 0);
+  site.onStep = [&](const std::string& step) {
+    if (step == "url" && site.sessionsOpened == 1 && clock.Now() > start - 30s)
+      site.browserGone = true;
+    if (step == "open" && site.sessionsOpened == 2) site.missing.insert(loc::kSearchInput.value);
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  EXPECT_THAT(
+      log.Messages(),
+      ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                  "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します",
+                  "NG:SMBC日興証券へログイン失敗",
+                  "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info."
+                  "jsonを確認してください"));
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ bool RegisterTest(const char* name, TestFactory factory) {
 
 // Runs the test class named by the first argument, or every class.
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The test's own screen set-up (an offscreen layout, a virtual X server) when it has one.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   int status = 0;
   auto& registry = guitest::Registry();

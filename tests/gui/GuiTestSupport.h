@@ -45,6 +45,17 @@ class SteppingClock final : public tavelune::Clock {
   int reads_ = 0;
 };
 
+// A clock standing still at one moment, for the engine while a window shows it.
+class StillClock final : public tavelune::Clock {
+ public:
+  explicit StillClock(tavelune::LocalTime now) : now_(now) {}
+  tavelune::LocalTime Now() override { return now_; }
+  void Sleep(std::chrono::microseconds) override {}
+
+ private:
+  tavelune::LocalTime now_;
+};
+
 template <typename Control>
 Control* Find(const QMainWindow& window, const char* key) {
   return window.findChild<Control*>(QString::fromUtf8(key));

@@ -234,6 +234,30 @@ INSTANTIATE_TEST_SUITE_P(Flows, CrossOrderFlow,
                                                      false, "none", "default"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Heavy pages add their resources after the page's own elements, so the
+// flows' absolute XPaths hold there too.
+TEST_F(BrowserFlows, HeavyPagesKeepEveryLocatorOfTheCrossOrder) {
+  json state = practice::DefaultState();
+  state["page_weight"] = "heavy";
+  site.SetState(state);
+  Login();
+  Lookup("1001");
+  EXPECT_EQ(browser->Text(At(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
+  Sell("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+  Buy("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+
+  const json ledger = site.Ledger();
+  ASSERT_EQ(ledger.size(), 2u);
+  EXPECT_EQ(ledger[0].at("kind"), "sell");
+  EXPECT_EQ(ledger[1].at("kind"), "buy");
+  for (const json& entry : ledger) {
+    EXPECT_EQ(entry.at("condition"), "open");
+    EXPECT_EQ(entry.at("account"), "general");
+  }
+}
+
 class DeliveryFlow : public BrowserFlows,
                      public ::testing::WithParamInterface<practice::OrderKind> {};
 

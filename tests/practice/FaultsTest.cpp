@@ -44,6 +44,13 @@ TEST_F(SiteTest, LimitedFaultWearsOff) {
   EXPECT_EQ(json::parse(client->Get("/__practice/faults")->body), json::object());
 }
 
+TEST_F(SiteTest, FaultAfterSomeRequestsSparesThoseFirst) {
+  site.SetFaults({{"/Order/", {{"status", 500}, {"after", 1}, {"times", 1}}}});
+  EXPECT_EQ(client->Get("/Order/")->status, 200);
+  EXPECT_EQ(client->Get("/Order/")->status, 500);
+  EXPECT_EQ(client->Get("/Order/")->status, 200);
+}
+
 TEST_F(SiteTest, ExactPathWinsOverAPatternAndTheControlApiIsNeverFaulted) {
   site.SetFaults({{"/*", {{"status", 500}}},
                   {"/Stock/*", {{"status", 503}}},
@@ -68,9 +75,10 @@ TEST_F(SiteTest, FaultsAreSetAndClearedThroughTheControlApi) {
 
 TEST_F(SiteTest, MalformedFaultsAreRefusedAndChangeNothing) {
   site.SetFaults({{"/Top/", {{"status", 500}}}});
-  for (const char* body : {R"({"/Top/": {"status": 200}})", R"({"/Top/": {"delay_ms": -1}})",
-                           R"({"/Top/": {"omit": 5}})", R"({"/Top/": {"times": 0}})",
-                           R"({"/Top/": {"slow": 1}})", R"(["/Top/"])", "not json"}) {
+  for (const char* body :
+       {R"({"/Top/": {"status": 200}})", R"({"/Top/": {"delay_ms": -1}})",
+        R"({"/Top/": {"omit": 5}})", R"({"/Top/": {"times": 0}})", R"({"/Top/": {"after": -1}})",
+        R"({"/Top/": {"slow": 1}})", R"(["/Top/"])", "not json"}) {
     const auto answer = client->PostJson("/__practice/faults", body);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 400) << body;

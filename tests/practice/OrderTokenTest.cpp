@@ -130,7 +130,7 @@ TEST_F(SiteTest, AcceptThenFaultsWorkOnAnyPageAndWearOff) {
   EXPECT_EQ(client->Get("/Top/")->status, 503);
   EXPECT_FALSE(client->Get("/Order/"));
   EXPECT_TRUE(Contains(Page(client->Get("/Top/")), IdAttribute(loc::kOrderMenuLink)));
-  EXPECT_TRUE(Contains(Page(client->Get("/Order/")), "新規売付"));
+  EXPECT_TRUE(Contains(Page(client->Get("/Order/")), loc::kNewSellLink.value));
 }
 
 TEST_F(SiteTest, AcceptThenStatusOnTheLoginHandsOutNoSession) {

@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
             "schedule_for_an_unknown_stock",
             Changed(ValidState(), "/scheduled_inventory"_json_pointer,
                     {{{"at", "2031-04-30 09:00:00"}, {"stock", "7777"}, {"inventory", 5}}}),
-            "scheduled_inventory[0].stock"}),
+            "scheduled_inventory[0].stock"},
+        MalformedState{"page_weight_unknown",
+                       Changed(ValidState(), "/page_weight"_json_pointer, "medium"),
+                       "page_weight"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StateRead, ValidStateReadsBackTheSame) {

@@ -37,10 +37,16 @@ struct FakeSite {
   std::vector<tavelune::LocalTime> stepTimes;  // clock reading at each journal entry
   std::set<std::string> missing;               // locator values that are never found
   std::set<std::string> lostAnswers;           // steps that reach the site but whose answer is lost
-  std::map<std::string, std::string> texts;    // locator value -> visible text
-  bool ordersRefused = false;  // the site keeps every order on its confirmation page
-  int failingLooks = 0;        // this many IsPresent calls fail as a browser hiccup
-  bool chromeFails = false;    // opening a session fails as Chrome would
+  // The page that a submit (ClickToNewPage of the key's locator) leads to, until
+  // the next navigation or click: the locator values it lacks, and its address.
+  // Any other page is a page of the site under test with every element.
+  std::map<std::string, std::set<std::string>> goneAfter;
+  std::map<std::string, std::string> urlAfter;
+  bool browserGone = false;                  // Chrome or ChromeDriver died: every call fails
+  std::map<std::string, std::string> texts;  // locator value -> visible text
+  bool ordersRefused = false;                // the site keeps every order on its confirmation page
+  int failingLooks = 0;                      // this many IsPresent calls fail as a browser hiccup
+  bool chromeFails = false;                  // opening a session fails as Chrome would
   int sessionsOpened = 0;
   int sessionsOpen = 0;
   tavelune::Clock* clock = nullptr;                     // to stamp steps; may be null
@@ -67,6 +73,7 @@ class FakeSession final : public browser::Session {
 
   void Navigate(const std::string& url) override {
     Use();
+    submitted_.clear();
     site_.Record("navigate " + url);
   }
   void Type(const browser::Locator& locator, const std::string& text) override {
@@ -75,11 +82,25 @@ class FakeSession final : public browser::Session {
   }
   void Click(const browser::Locator& locator) override {
     Find(locator);
+    submitted_.clear();
     site_.Record("click " + Describe(locator));
     if (site_.lostAnswers.count(locator.value))
       throw browser::Error(browser::ErrorCode::ConnectionLost, "no answer from ChromeDriver");
   }
-  void ClickToNewPage(const browser::Locator& locator) override { Click(locator); }
+  void ClickToNewPage(const browser::Locator& locator) override {
+    Find(locator);
+    site_.Record("click " + Describe(locator));
+    submitted_ = locator.value;
+    if (site_.lostAnswers.count(locator.value))
+      throw browser::ClickSentError(browser::ErrorCode::ConnectionLost,
+                                    "no answer from ChromeDriver");
+  }
+  std::string CurrentUrl() override {
+    Use();
+    site_.Record("url");
+    const auto url = site_.urlAfter.find(submitted_);
+    return url == site_.urlAfter.end() ? tavelune::SiteBaseUrl() + "/Top/" : url->second;
+  }
   std::string Text(const browser::Locator& locator) override {
     Find(locator);
     site_.Record("text " + Describe(locator));
@@ -93,7 +114,7 @@ class FakeSession final : public browser::Session {
       --site_.failingLooks;
       throw browser::Error(browser::ErrorCode::UnknownError, "cannot determine loading status");
     }
-    if (site_.missing.count(locator.value)) return false;
+    if (Absent(locator)) return false;
     const bool confirmation = locator.value == tavelune::locators::kTradingPasswordField.value ||
                               locator.value == tavelune::locators::kOrderSubmit.value ||
                               locator.value == tavelune::locators::kDeliverySubmit.value;
@@ -109,10 +130,17 @@ class FakeSession final : public browser::Session {
  private:
   void Use() {
     if (closed_) throw browser::Error(browser::ErrorCode::SessionClosed, "session closed");
+    if (site_.browserGone)
+      throw browser::Error(browser::ErrorCode::ConnectionLost, "chrome not reachable");
+  }
+  bool Absent(const browser::Locator& locator) const {
+    if (site_.missing.count(locator.value)) return true;
+    const auto gone = site_.goneAfter.find(submitted_);
+    return gone != site_.goneAfter.end() && gone->second.count(locator.value);
   }
   void Find(const browser::Locator& locator) {
     Use();
-    if (site_.missing.count(locator.value)) {
+    if (Absent(locator)) {
       site_.Record("missing " + Describe(locator));
       throw browser::Error(browser::ErrorCode::NoSuchElement, "no such element");
     }
@@ -120,6 +148,7 @@ class FakeSession final : public browser::Session {
 
   FakeSite& site_;
   bool closed_ = false;
+  std::string submitted_;  // the submit that led to the current page, if any
 };
 
 // Installs the fake as the engine's browser while in scope.
@@ -130,6 +159,7 @@ class FakeBrowserScope {
       if (site.chromeFails)
         throw browser::Error(browser::ErrorCode::StartFailed, "chromedriver was not found");
       ++site.sessionsOpened;
+      site.browserGone = false;  // a new Chrome
       site.Record("open");
       return std::make_unique<FakeSession>(site);
     });

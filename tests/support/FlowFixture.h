@@ -11,6 +11,7 @@
 #include "support/FakeBrowser.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
+#include "support/SntpResponder.h"
 
 namespace testing_support {
 
@@ -22,6 +23,7 @@ class FlowFixture : public ::testing::Test {
     site.clock = &clock;
     tavelune::SetEngineClock(&clock);
     tavelune::SetSiteBaseUrl(kSiteUrl);
+    UseNoTimeServer();
     browserScope = std::make_unique<FakeBrowserScope>(site);
     Smbc_SetExeFlag(false);
     Smbc_SetLoginFlag(false);

@@ -35,6 +35,14 @@ class LogCapture {
     for (const auto& line : Lines()) messages.push_back(IsStamped(line) ? line.substr(19) : line);
     return messages;
   }
+  // Messages other than `message`, which a thread beside the job writes at a
+  // moment of its own.
+  std::vector<std::string> MessagesExcept(const std::string& message) const {
+    std::vector<std::string> others;
+    for (const auto& line : Messages())
+      if (line != message) others.push_back(line);
+    return others;
+  }
   // For each line, whether it carries a timestamp.
   std::vector<bool> Stamps() const {
     std::vector<bool> stamps;

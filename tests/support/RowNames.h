@@ -14,8 +14,7 @@ namespace testing_support {
 inline std::string RowName(std::string_view description) {
   if (description.empty()) return "empty";
   std::string name;
-  for (const char c : description)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : description) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
 

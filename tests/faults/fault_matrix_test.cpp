@@ -1,0 +1,392 @@
+// The fault matrix: every page step of the cross order and of both deliveries
+// under every fault the practice site can set (and ChromeDriver or Chrome
+// killed at a few steps), each cell a whole job in real Chromium. The ledger
+// is the judge; every cell holds the same invariants.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BrowserProcesses.h"
+#include "e2e/PracticeFixture.h"
+#include "engine/Locators.h"
+#include "engine/StartModes.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace loc = tavelune::locators;
+
+// Short waits keep the matrix within CI's time; the slow page outlasts the
+// page-load timeout, a kill's delay does not.
+constexpr auto kImplicitWait = 1000ms;
+constexpr auto kPageLoadTimeout = 2000ms;
+constexpr int kSlowPageMs = 3000;
+constexpr int kKillDelayMs = 1200;
+
+enum class Flow { Cross, Genbiki, Genwatashi };
+
+struct Leg {
+  const char* kind;  // as the ledger names it
+  const char* completed;
+  const char* failed;
+  const char* unknown;
+};
+
+const Leg kSell{
+    "sell", "OK:証券コード:7203を100株分、一般信用売りを完了しました",
+    "NG:一般信用売りの処理に失敗",
+    "NG:一般信用売りの注文結果を確認できませんでした。サイトの注文照会で確認してください"};
+const Leg kBuy{
+    "buy", "OK:証券コード:7203を100株分、制度信用買いが完了しました", "NG:制度信用買いの処理に失敗",
+    "NG:制度信用買いの注文結果を確認できませんでした。サイトの注文照会で確認してください"};
+const Leg kGenbiki{"genbiki", "OK:証券コード:7203を100株分、現引注文を完了しました",
+                   "NG:現引注文の処理に失敗しました",
+                   "NG:現引注文の結果を確認できませんでした。サイトの注文照会で確認してください"};
+const Leg kGenwatashi{
+    "genwatashi", "OK:証券コード:7203を100株分、現渡注文を完了しました",
+    "NG:現渡注文の処理に失敗しました",
+    "NG:現渡注文の結果を確認できませんでした。サイトの注文照会で確認してください"};
+
+// One page request of a flow.
+struct Step {
+  const char* name;
+  Flow flow;
+  const char* path;
+  int after;             // requests to the path that come before this step's
+  const char* omit;      // the element the flow needs on this page; null: none of its own
+  const Leg* submitted;  // the order that this request submits, if any
+  bool loginSubmit;
+};
+
+const Step kSteps[] = {
+    {"login_page", Flow::Cross, loc::kLoginPath, 0, loc::kBranchField.key, nullptr, false},
+    {"login_submit", Flow::Cross, "/Login/0/login/ipan_web/exec/", 0, nullptr, nullptr, true},
+    {"top", Flow::Cross, "/Top/", 0, loc::kSearchInput.key, nullptr, false},
+    {"search", Flow::Cross, "/Search/", 0, loc::kSearchResultLink.key, nullptr, false},
+    {"stock", Flow::Cross, "/Stock/7203/", 0, loc::kInventorySpan.key, nullptr, false},
+    {"sell_menu", Flow::Cross, "/Order/", 0, loc::kNewSellLink.key, nullptr, false},
+    {"sell_entry", Flow::Cross, "/Order/sell/", 0, loc::kQuantityField.key, nullptr, false},
+    {"sell_confirm", Flow::Cross, "/Order/sell/confirm/", 0, loc::kTradingPasswordField.key,
+     nullptr, false},
+    {"sell_submit", Flow::Cross, "/Order/sell/submit/", 0, loc::kOrderMenuLink.key, &kSell, false},
+    {"buy_menu", Flow::Cross, "/Order/", 1, loc::kNewBuyLink.key, nullptr, false},
+    {"buy_entry", Flow::Cross, "/Order/buy/", 0, loc::kBuyStockCodeField.key, nullptr, false},
+    {"buy_confirm", Flow::Cross, "/Order/buy/confirm/", 0, loc::kOrderSubmit.key, nullptr, false},
+    {"buy_submit", Flow::Cross, "/Order/buy/submit/", 0, loc::kOrderMenuLink.key, &kBuy, false},
+    {"genbiki_stock", Flow::Genbiki, "/Stock/7203/", 0, loc::kGenbikiPositionStep.key, nullptr,
+     false},
+    {"genbiki_entry", Flow::Genbiki, "/Delivery/genbiki/7203/", 0, loc::kMaxButton.key, nullptr,
+     false},
+    {"genbiki_confirm", Flow::Genbiki, "/Delivery/genbiki/7203/confirm/", 0,
+     loc::kTradingPasswordField.key, nullptr, false},
+    {"genbiki_submit", Flow::Genbiki, "/Delivery/genbiki/7203/submit/", 0, loc::kOrderMenuLink.key,
+     &kGenbiki, false},
+    {"genwatashi_stock", Flow::Genwatashi, "/Stock/7203/", 0, loc::kGenwatashiPositionStep.key,
+     nullptr, false},
+    {"genwatashi_entry", Flow::Genwatashi, "/Delivery/genwatashi/7203/", 0, loc::kMaxButton.key,
+     nullptr, false},
+    {"genwatashi_confirm", Flow::Genwatashi, "/Delivery/genwatashi/7203/confirm/", 0,
+     loc::kTradingPasswordField.key, nullptr, false},
+    {"genwatashi_submit", Flow::Genwatashi, "/Delivery/genwatashi/7203/submit/", 0,
+     loc::kOrderMenuLink.key, &kGenwatashi, false},
+};
+
+enum class Fault {
+  Missing,
+  Status500,
+  Drop,
+  Slow,
+  AcceptThenDrop,
+  AcceptThen500,
+  DriverKilled,
+  ChromeKilled
+};
+
+const char* FaultName(Fault fault) {
+  switch (fault) {
+    case Fault::Missing:
+      return "missing";
+    case Fault::Status500:
+      return "http500";
+    case Fault::Drop:
+      return "drop";
+    case Fault::Slow:
+      return "slow";
+    case Fault::AcceptThenDrop:
+      return "accept_drop";
+    case Fault::AcceptThen500:
+      return "accept_500";
+    case Fault::DriverKilled:
+      return "driver_killed";
+    case Fault::ChromeKilled:
+      return "chrome_killed";
+  }
+  return "";
+}
+
+struct Cell {
+  const Step* step;
+  Fault fault;
+};
+
+// Where the browser is killed: one step of each kind of page, in each flow.
+bool KilledHere(const Step& step, Fault fault) {
+  const std::string name = step.name;
+  if (fault == Fault::DriverKilled)
+    return name == "stock" || name == "sell_entry" || name == "buy_confirm" ||
+           name == "genwatashi_entry";
+  return name == "login_submit" || name == "sell_submit" || name == "buy_entry" ||
+         name == "genbiki_submit";
+}
+
+std::vector<Cell> AllCells() {
+  std::vector<Cell> cells;
+  for (const Step& step : kSteps) {
+    if (step.omit) cells.push_back({&step, Fault::Missing});
+    for (Fault fault : {Fault::Status500, Fault::Drop, Fault::Slow})
+      cells.push_back({&step, fault});
+    if (step.submitted || step.loginSubmit)
+      for (Fault fault : {Fault::AcceptThenDrop, Fault::AcceptThen500})
+        cells.push_back({&step, fault});
+    for (Fault fault : {Fault::DriverKilled, Fault::ChromeKilled})
+      if (KilledHere(step, fault)) cells.push_back({&step, fault});
+  }
+  return cells;
+}
+
+json SiteFault(const Cell& cell) {
+  json fault;
+  switch (cell.fault) {
+    case Fault::Missing:
+      fault["omit"] = cell.step->omit;
+      break;
+    case Fault::Status500:
+      fault["status"] = 500;
+      break;
+    case Fault::Drop:
+      fault["drop"] = true;
+      break;
+    case Fault::Slow:
+      fault["delay_ms"] = kSlowPageMs;
+      break;
+    case Fault::AcceptThenDrop:
+      fault["accept_then_drop"] = true;
+      break;
+    case Fault::AcceptThen500:
+      fault["accept_then_status"] = 500;
+      break;
+    case Fault::DriverKilled:
+    case Fault::ChromeKilled:
+      // Held back long enough to kill the browser while it waits for the page.
+      fault["delay_ms"] = kKillDelayMs;
+      fault["times"] = 1;
+      break;
+  }
+  if (cell.step->after > 0) fault["after"] = cell.step->after;
+  return json{{cell.step->path, fault}};
+}
+
+// Kills ChromeDriver or Chrome once the site holds the step's request.
+class Killer {
+ public:
+  Killer(practice::Site& site, const Cell& cell) {
+    if (cell.fault != Fault::DriverKilled && cell.fault != Fault::ChromeKilled) return;
+    thread_ = std::thread([this, &site, cell] {
+      const auto deadline = std::chrono::steady_clock::now() + 60s;
+      while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        if (Holds(site.Requests(), *cell.step)) {
+          killed_ = cell.fault == Fault::DriverKilled ? KillOwnChromeDriver() : KillOwnChrome();
+          return;
+        }
+        std::this_thread::sleep_for(5ms);
+      }
+    });
+  }
+  ~Killer() { Join(); }
+  void Join() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool Killed() const { return killed_; }
+
+ private:
+  static bool Holds(const json& requests, const Step& step) {
+    int seen = 0;
+    for (const auto& request : requests)
+      if (request.at("path") == step.path && seen++ == step.after) return true;
+    return false;
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> killed_{false};
+  std::thread thread_;
+};
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A failure line: "NG:" and the genwatashi position step's own line.
+bool IsFailureLine(const std::string& line) {
+  return StartsWith(line, "NG:") || StartsWith(line, "現渡注文に失敗しました");
+}
+
+int LedgerCount(const json& ledger, const std::string& kind) {
+  int count = 0;
+  for (const auto& entry : ledger) count += entry.at("kind") == kind ? 1 : 0;
+  return count;
+}
+
+class FaultMatrix : public PracticeFixture, public ::testing::WithParamInterface<Cell> {
+ protected:
+  void SetUp() override {
+    PracticeFixture::SetUp();
+    auto settings = ChromeTestSettings(kImplicitWait);
+    settings.pageLoadTimeout = kPageLoadTimeout;
+    tavelune::SetEngineSessionSettings(settings);
+  }
+
+  void RunFlow(Flow flow) {
+    const Param param = OrderParam("7203", "100");
+    if (flow == Flow::Cross) Smbc_ExeJob(param);
+    if (flow == Flow::Genbiki) Smbc_ExeGenbikiJob(param);
+    if (flow == Flow::Genwatashi) Smbc_ExeGenwatashiJob(param);
+  }
+};
+
+TEST_P(FaultMatrix, InvariantsHold) {
+  const Cell& cell = GetParam();
+  const Flow flow = cell.step->flow;
+  site.SetFaults(SiteFault(cell));
+  ::testing::internal::CaptureStderr();
+  {
+    Killer killer(site, cell);
+    RunFlow(flow);
+    killer.Join();
+    if (cell.fault == Fault::DriverKilled || cell.fault == Fault::ChromeKilled) {
+      EXPECT_TRUE(killer.Killed()) << "the step was never reached";
+    }
+  }
+  // Waits for requests the site still holds (a slow page) to be answered.
+  site.Stop();
+  const std::string stderrText = ::testing::internal::GetCapturedStderr();
+
+  const auto lines = log.Messages();
+  const json ledger = Orders();
+  SCOPED_TRACE(log.All() + ledger.dump());
+  const std::vector<const Leg*> legs = flow == Flow::Cross ? std::vector<const Leg*>{&kSell, &kBuy}
+                                       : flow == Flow::Genbiki
+                                           ? std::vector<const Leg*>{&kGenbiki}
+                                           : std::vector<const Leg*>{&kGenwatashi};
+
+  for (const Leg* leg : legs) {
+    const int booked = LedgerCount(ledger, leg->kind);
+    EXPECT_LE(booked, 1) << leg->kind << ": at most one order per leg";
+    if (Has(lines, leg->completed)) {
+      EXPECT_EQ(booked, 1) << leg->kind << ": OK without an order";
+    }
+    if (booked == 1) {
+      EXPECT_TRUE(Has(lines, leg->completed) || Has(lines, leg->unknown))
+          << leg->kind << ": an order reported as neither placed nor unknown";
+      EXPECT_FALSE(Has(lines, leg->failed)) << leg->kind << ": an order reported as failed";
+    }
+  }
+  if (flow == Flow::Cross && !Has(lines, kSell.completed)) {
+    EXPECT_EQ(LedgerCount(ledger, "buy"), 0) << "a buy after a sell not positively placed";
+    EXPECT_FALSE(Has(lines, kBuy.completed));
+  }
+  if (cell.step->submitted) {
+    EXPECT_TRUE(Has(lines, cell.step->submitted->unknown));
+  }
+  EXPECT_EQ(ledger.size(), static_cast<size_t>(
+                               LedgerCount(ledger, "sell") + LedgerCount(ledger, "buy") +
+                               LedgerCount(ledger, "genbiki") + LedgerCount(ledger, "genwatashi")));
+
+  // Exactly one failure line for the failing step; after a sell that is not
+  // placed, the buy's own line follows it, last.
+  std::vector<std::string> failures;
+  for (const auto& line : lines)
+    if (IsFailureLine(line)) failures.push_back(line);
+  const bool sellAttempted =
+      flow == Flow::Cross && (Has(lines, kSell.failed) || Has(lines, kSell.unknown));
+  ASSERT_EQ(failures.size(), sellAttempted ? 2u : 1u);
+  if (sellAttempted) {
+    EXPECT_EQ(failures.back(), kBuy.failed);
+    EXPECT_EQ(lines.back(), kBuy.failed);
+  }
+
+  // Nothing of the browser is left, and no secret was written anywhere.
+  for (int look = 0; look < 100 && !OwnBrowserProcesses().empty(); ++look)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_THAT(OwnBrowserProcesses(), ::testing::IsEmpty());
+  EXPECT_THAT(OwnProfileFolders(), ::testing::IsEmpty());
+  const std::string output = stderrText + log.All();
+  for (const char* secret : {"1234567", "e2e-Login-Secret", "e2e-Trade-Secret"})
+    EXPECT_EQ(output.find(secret), std::string::npos) << secret;
+}
+
+std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
+  return std::string(info.param.step->name) + "__" + FaultName(info.param.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix, ::testing::ValuesIn(AllCells()), CellName);
+
+// Chrome or ChromeDriver dying between the pre-login and the start: the start
+// still places both orders, on a session renewed before it.
+class DeathDuringTheWait : public PracticeFixture, public ::testing::WithParamInterface<Fault> {
+ protected:
+  void SetUp() override {
+    PracticeFixture::SetUp();
+    auto settings = ChromeTestSettings(kImplicitWait);
+    settings.pageLoadTimeout = kPageLoadTimeout;
+    tavelune::SetEngineSessionSettings(settings);
+  }
+};
+
+TEST_P(DeathDuringTheWait, RenewsTheSessionAndPlacesTheOrdersAtTheStart) {
+  using namespace std::chrono;
+  // Long enough ahead for a Chrome start before the session check, and for another after it.
+  const auto start = ceil<seconds>(clock.Now() + tavelune::SESSION_CHECK_LEAD + 12s);
+  auto param = TimedOrderParam("7203", "100", start);
+
+  std::atomic<bool> killed{false};
+  std::atomic<bool> stop{false};
+  std::thread killer([&] {
+    while (!stop && !Smbc_GetLoginFlag()) std::this_thread::sleep_for(5ms);
+    if (stop) return;
+    killed = GetParam() == Fault::DriverKilled ? KillOwnChromeDriver() : KillOwnChrome();
+  });
+  Smbc_ExeJob(param);
+  stop = true;
+  killer.join();
+  ASSERT_TRUE(killed);
+
+  // The PC clock's check runs beside the wait; here no time server answers.
+  const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
+  EXPECT_THAT(
+      log.MessagesExcept(unknownOffset),
+      ::testing::ElementsAre(
+          "口座情報を読み込み完了", "開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+          "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します",
+          "OK:SMBC日興証券へログイン成功", "開始時間になりました", "証券コード:7203, 在庫:1200株",
+          kSell.completed, kBuy.completed));
+  const json ledger = Orders();
+  EXPECT_EQ(LedgerCount(ledger, "sell"), 1);
+  EXPECT_EQ(LedgerCount(ledger, "buy"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DeathDuringTheWait,
+                         ::testing::Values(Fault::DriverKilled, Fault::ChromeKilled),
+                         [](const auto& row) { return std::string(FaultName(row.param)); });
+
+}  // namespace
