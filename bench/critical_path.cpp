@@ -398,11 +398,11 @@ Round Bench::BaselineRound(Mode mode, const std::string& profile) {
     auto session = browser::ChromeSession::Open(BaselineSettings(mode));
     PlainSteps page(*session);
     page.Navigate(site_.BaseUrl() + loc::kLoginPath);
-    page.Type(browser::loc::kBranchField, branch_);
-    page.Type(browser::loc::kAccountField, accountNumber_);
-    page.Type(browser::loc::kPasswordField, loginPassword_);
-    page.Click(browser::loc::kLoginSubmitClass);
-    page.Find(browser::loc::kSearchInput);
+    page.Type(loc::kBranchField, branch_);
+    page.Type(loc::kAccountField, accountNumber_);
+    page.Type(loc::kPasswordField, loginPassword_);
+    page.Click(loc::kLoginSubmitClass);
+    page.Find(loc::kSearchInput);
 
     const auto start = ceil<seconds>(system_clock::now() + seconds(options_.leadSeconds / 2));
     startUs = duration_cast<microseconds>(start.time_since_epoch()).count();

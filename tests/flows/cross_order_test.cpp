@@ -345,25 +345,25 @@ struct ReceiptCase {
 };
 
 void AfterSubmit(FakeSite& site, std::set<std::string> gone, std::string url = "") {
-  site.goneAfter[loc::kOrderSubmit] = std::move(gone);
-  if (!url.empty()) site.urlAfter[loc::kOrderSubmit] = std::move(url);
+  site.goneAfter[loc::kOrderSubmit.value] = std::move(gone);
+  if (!url.empty()) site.urlAfter[loc::kOrderSubmit.value] = std::move(url);
 }
 
 const ReceiptCase kReceipts[] = {
     {"LoggedInPagePastTheConfirmation", [](FakeSite&) {}, true},
     {"BrowsersOwnErrorPage",
      [](FakeSite& s) {
-       AfterSubmit(s, {loc::kSearchInput, loc::kOrderMenuLink}, "chrome-error://chromewebdata/");
+       AfterSubmit(s, {loc::kSearchInput.value, loc::kOrderMenuLink.value}, "chrome-error://chromewebdata/");
      },
      false},
     {"ErrorPageOfTheSiteWithoutItsHeader",
      [](FakeSite& s) {
-       AfterSubmit(s, {loc::kSearchInput, loc::kOrderMenuLink});
+       AfterSubmit(s, {loc::kSearchInput.value, loc::kOrderMenuLink.value});
      },
      false},
-    {"PageWithoutTheOrderMenuLink", [](FakeSite& s) { AfterSubmit(s, {loc::kOrderMenuLink}); },
+    {"PageWithoutTheOrderMenuLink", [](FakeSite& s) { AfterSubmit(s, {loc::kOrderMenuLink.value}); },
      false},
-    {"PageWithoutTheHeaderSearch", [](FakeSite& s) { AfterSubmit(s, {loc::kSearchInput}); }, false},
+    {"PageWithoutTheHeaderSearch", [](FakeSite& s) { AfterSubmit(s, {loc::kSearchInput.value}); }, false},
     {"LoggedInLookingPageOfAnotherHost",
      [](FakeSite& s) { AfterSubmit(s, {}, "https://site.test.example/Top/"); }, false},
     {"PageThatDidNotChangeInTime",
@@ -416,14 +416,14 @@ INSTANTIATE_TEST_SUITE_P(, BuyReceipt, ::testing::ValuesIn(kReceipts),
 
 TEST_F(CrossOrderTest, RefusalOnTheSitesOwnAddressKeepsThePlainFailureLine) {
   site.ordersRefused = true;
-  site.urlAfter[loc::kOrderSubmit] = std::string(kSiteUrl) + "/Order/sell/submit/";
+  site.urlAfter[loc::kOrderSubmit.value] = std::string(kSiteUrl) + "/Order/sell/submit/";
   Run(CrossParam());
   EXPECT_EQ(log.Messages().at(2), "NG:一般信用売りの処理に失敗");
 }
 
 TEST_F(CrossOrderTest, ConfirmationPageOnTheBrowsersErrorAddressIsNoRefusal) {
   site.ordersRefused = true;
-  site.urlAfter[loc::kOrderSubmit] = "chrome-error://chromewebdata/";
+  site.urlAfter[loc::kOrderSubmit.value] = "chrome-error://chromewebdata/";
   Run(CrossParam());
   EXPECT_EQ(log.Messages().at(2), kSellUnknown);
 }

@@ -110,7 +110,7 @@ TEST_P(Delivery, SubmitWhoseAnswerWasLostIsReportedOnceAndNotResent) {
 
 TEST_P(Delivery, ReceiptWithoutTheLoggedInHeaderIsUnknown) {
   const auto& c = GetParam();
-  site.goneAfter[loc::kDeliverySubmit] = {loc::kSearchInput, loc::kOrderMenuLink};
+  site.goneAfter[loc::kDeliverySubmit.value] = {loc::kSearchInput.value, loc::kOrderMenuLink.value};
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
   EXPECT_EQ(site.sessionsOpen, 0);
@@ -118,7 +118,7 @@ TEST_P(Delivery, ReceiptWithoutTheLoggedInHeaderIsUnknown) {
 
 TEST_P(Delivery, ReceiptOnTheBrowsersErrorPageIsUnknown) {
   const auto& c = GetParam();
-  site.urlAfter[loc::kDeliverySubmit] = "chrome-error://chromewebdata/";
+  site.urlAfter[loc::kDeliverySubmit.value] = "chrome-error://chromewebdata/";
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
 }

@@ -91,21 +91,21 @@ struct AfterLoginCase {
 const AfterLoginCase kAfterLogin[] = {
     {"LoggedInPage", [](FakeSite&) {}, tavelune::LoginOutcome::LoggedIn},
     {"LoginFormAgain",
-     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput}; },
+     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value}; },
      tavelune::LoginOutcome::CredentialsRefused},
     {"PageWithoutHeaderOrLoginForm",
      [](FakeSite& s) {
-       s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput, loc::kBranchField};
+       s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value, loc::kBranchField.value};
      },
      tavelune::LoginOutcome::StepFailed},
     {"BrowsersErrorPage",
      [](FakeSite& s) {
-       s.urlAfter[loc::kLoginSubmitClass] = "chrome-error://chromewebdata/";
-       s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput};
+       s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/";
+       s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value};
      },
      tavelune::LoginOutcome::StepFailed},
     {"LoggedInLookingPageOfAnotherHost",
-     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass] = "https://elsewhere.test/Top/"; },
+     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass.value] = "https://elsewhere.test/Top/"; },
      tavelune::LoginOutcome::StepFailed},
     {"SubmitWhoseAnswerWasLost",
      [](FakeSite& s) { s.lostAnswers.insert(loc::kLoginSubmitClass.value); },

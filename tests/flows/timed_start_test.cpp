@@ -276,9 +276,9 @@ const WaitCase kWaits[] = {
     {"HealthySession", [](FakeSite&) {}, false},
     {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true},
     {"SiteLoggedTheSessionOut",
-     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput}; }, true},
+     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value}; }, true},
     {"BrowserShowsItsErrorPage",
-     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass] = "chrome-error://chromewebdata/"; },
+     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/"; },
      true},
 };
 

@@ -109,6 +109,6 @@ TEST_P(LocatorCheck, EveryLocatorOfThePageFindsExactlyOneElement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PageModel, LocatorCheck, ::testing::ValuesIn(loc::kPages),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& row) { return std::string(row.param->name); });
 
 }  // namespace
