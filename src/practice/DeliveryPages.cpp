@@ -14,7 +14,7 @@ std::string PositionText(const Position* position) {
   return position ? WithThousands(position->quantity) + "株" : std::string("建玉がありません");
 }
 
-// The quantity row: "maxButton" fills in the whole position.
+// The quantity row: the page model's kMaxButton fills in the whole position.
 std::string QuantityRow(const ElementFilter& filter, const Position* position) {
   TemplateValues values;
   values.text.emplace("whole", position ? std::to_string(position->quantity) : "");

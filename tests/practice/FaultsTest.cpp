@@ -23,7 +23,7 @@ TEST_F(SiteTest, ErrorStatusReplacesThePage) {
   const auto answer = client->Get("/Top/");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 500);
-  EXPECT_FALSE(Contains(answer->body, "orderMenuLink"));
+  EXPECT_FALSE(Contains(answer->body, IdAttribute(loc::kOrderMenuLink)));
   EXPECT_EQ(client->Get("/Order/")->status, 200);
 }
 
