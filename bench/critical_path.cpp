@@ -351,43 +351,40 @@ class PlainSteps {
 };
 
 void Bench::PlainCrossOrder(browser::ChromeSession& session) {
-  using browser::ByLinkText;
-  using browser::ByName;
-  using browser::ByXPath;
   PlainSteps page(session);
-  page.Type(ByXPath(loc::kSearchInput), kStock);
-  page.Click(ByXPath(loc::kSearchButton));
-  page.Click(ByXPath(loc::kSearchResultLink));
-  const std::string inventory = page.Text(ByXPath(loc::kInventorySpan));
+  page.Type(loc::kSearchInput, kStock);
+  page.Click(loc::kSearchButton);
+  page.Click(loc::kSearchResultLink);
+  const std::string inventory = page.Text(loc::kInventorySpan);
   if (inventory.find("1,200") == std::string::npos)
     throw std::runtime_error("unexpected inventory");
 
-  page.Click(ByXPath(loc::kOrderMenuLink));
-  page.Click(ByLinkText(loc::kNewSellLink));
-  page.Type(ByXPath(loc::kSellStockCode), kStock);
-  page.Click(ByXPath(loc::kSellGeneralMargin));
-  page.Type(ByName(loc::kQuantityField), kCount);
-  page.Click(ByXPath(loc::kConditionAtOpen));
-  page.Click(ByXPath(loc::kValidityPeriod));
-  page.Click(ByXPath(loc::kGeneralAccount));
-  page.Click(ByName(loc::kConfirmOrderButton));
-  page.Type(ByName(loc::kTradingPasswordField), tradingPassword_);
-  page.Click(ByXPath(loc::kOrderSubmit));
+  page.Click(loc::kOrderMenuLink);
+  page.Click(loc::kNewSellLink);
+  page.Type(loc::kSellStockCode, kStock);
+  page.Click(loc::kSellGeneralMargin);
+  page.Type(loc::kQuantityField, kCount);
+  page.Click(loc::kConditionAtOpen);
+  page.Click(loc::kValidityPeriod);
+  page.Click(loc::kGeneralAccount);
+  page.Click(loc::kConfirmOrderButton);
+  page.Type(loc::kTradingPasswordField, tradingPassword_);
+  page.Click(loc::kOrderSubmit);
 
-  page.Click(ByXPath(loc::kOrderMenuLink));
-  page.Click(ByLinkText(loc::kNewBuyLink));
-  page.Type(ByName(loc::kBuyStockCodeField), kStock);
-  page.Click(ByXPath(loc::kBuyRepaymentTerm));
-  page.Type(ByName(loc::kQuantityField), kCount);
-  page.Click(ByXPath(loc::kMarketOrder));
-  page.Click(ByXPath(loc::kConditionAtOpen));
-  page.Click(ByXPath(loc::kValidityPeriod));
-  page.Click(ByXPath(loc::kGeneralAccount));
-  page.Click(ByName(loc::kConfirmOrderButton));
-  page.Type(ByName(loc::kTradingPasswordField), tradingPassword_);
-  page.Click(ByXPath(loc::kOrderSubmit));
+  page.Click(loc::kOrderMenuLink);
+  page.Click(loc::kNewBuyLink);
+  page.Type(loc::kBuyStockCodeField, kStock);
+  page.Click(loc::kBuyRepaymentTerm);
+  page.Type(loc::kQuantityField, kCount);
+  page.Click(loc::kMarketOrder);
+  page.Click(loc::kConditionAtOpen);
+  page.Click(loc::kValidityPeriod);
+  page.Click(loc::kGeneralAccount);
+  page.Click(loc::kConfirmOrderButton);
+  page.Type(loc::kTradingPasswordField, tradingPassword_);
+  page.Click(loc::kOrderSubmit);
   // The receipt has loaded before the script ends, as for the engine.
-  page.Find(ByXPath(loc::kOrderMenuLink));
+  page.Find(loc::kOrderMenuLink);
 }
 
 Round Bench::BaselineRound(Mode mode, const std::string& profile) {
@@ -401,11 +398,11 @@ Round Bench::BaselineRound(Mode mode, const std::string& profile) {
     auto session = browser::ChromeSession::Open(BaselineSettings(mode));
     PlainSteps page(*session);
     page.Navigate(site_.BaseUrl() + loc::kLoginPath);
-    page.Type(browser::ByName(loc::kBranchField), branch_);
-    page.Type(browser::ByName(loc::kAccountField), accountNumber_);
-    page.Type(browser::ByName(loc::kPasswordField), loginPassword_);
-    page.Click(browser::ByClassName(loc::kLoginSubmitClass));
-    page.Find(browser::ByXPath(loc::kSearchInput));
+    page.Type(loc::kBranchField, branch_);
+    page.Type(loc::kAccountField, accountNumber_);
+    page.Type(loc::kPasswordField, loginPassword_);
+    page.Click(loc::kLoginSubmitClass);
+    page.Find(loc::kSearchInput);
 
     const auto start = ceil<seconds>(system_clock::now() + seconds(options_.leadSeconds / 2));
     startUs = duration_cast<microseconds>(start.time_since_epoch()).count();

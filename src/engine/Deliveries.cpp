@@ -8,13 +8,11 @@
 
 namespace {
 
-using browser::ByName;
-using browser::ByXPath;
 namespace loc = tavelune::locators;
 
 struct DeliveryKind {
-  const char* positionStep;
-  const char* confirm;
+  const tavelune::locators::Element& positionStep;
+  const tavelune::locators::Element& confirm;
   const char* lookupFailureLine;
   const char* positionFailureLine;
   tavelune::OrderLines orderLines;
@@ -52,15 +50,15 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
 
   if (!tavelune::RunSiteSteps([&] { tavelune::StockLookup(stockCode); }, kind.lookupFailureLine))
     return;
-  if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(ByXPath(kind.positionStep)); },
+  if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(kind.positionStep); },
                               kind.positionFailureLine))
     return;
   const auto outcome = tavelune::RunOrderSteps(
       [&] {
         auto& page = tavelune::Driver();
-        page.Click(ByXPath(loc::kMaxButton));
-        page.Click(ByXPath(kind.confirm));
-        page.Type(ByName(loc::kTradingPasswordField),
+        page.Click(loc::kMaxButton);
+        page.Click(kind.confirm);
+        page.Type(loc::kTradingPasswordField,
                   tavelune::AccountValue(tavelune::kTradingPasswordKey));
       },
       loc::kDeliverySubmit, kind.orderLines);

@@ -32,15 +32,15 @@ void StockLookup(const std::string& stockCode) {
   const bool typedAhead =
       gTypedAhead.session == CurrentSessionNumber() && gTypedAhead.stockCode == stockCode;
   gTypedAhead = {};
-  if (!typedAhead) page.Type(browser::ByXPath(locators::kSearchInput), stockCode);
-  page.Click(browser::ByXPath(locators::kSearchButton));
-  page.Click(browser::ByXPath(locators::kSearchResultLink));
+  if (!typedAhead) page.Type(locators::kSearchInput, stockCode);
+  page.Click(locators::kSearchButton);
+  page.Click(locators::kSearchResultLink);
 }
 
 void TypeStockCodeAhead(const std::string& stockCode) noexcept {
   gTypedAhead = {};
   try {
-    Driver().Type(browser::ByXPath(locators::kSearchInput), stockCode);
+    Driver().Type(locators::kSearchInput, stockCode);
     gTypedAhead = {CurrentSessionNumber(), stockCode};
   } catch (...) {
     // What the field holds is unknown; the lookup types into it as it always does.
@@ -48,9 +48,6 @@ void TypeStockCodeAhead(const std::string& stockCode) noexcept {
 }
 
 namespace {
-
-using browser::ByName;
-using browser::ByXPath;
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -86,12 +83,11 @@ bool OnSite(browser::Session& page) {
 // The receipt must be a logged-in page of the site (its header search and the
 // order-menu link that the next leg starts from) that is not the
 // confirmation page again; the confirmation page again is the site's refusal.
-OrderOutcome JudgeReceipt(browser::Session& page, const char* submitXPath) {
+OrderOutcome JudgeReceipt(browser::Session& page, const locators::Element& submit) {
   if (!OnSite(page)) return OrderOutcome::Unknown;
-  if (Shows(page, ByName(locators::kTradingPasswordField)) || Shows(page, ByXPath(submitXPath)))
+  if (Shows(page, locators::kTradingPasswordField) || Shows(page, submit))
     return OrderOutcome::NotPlaced;
-  if (Shows(page, ByXPath(locators::kSearchInput)) &&
-      Shows(page, ByXPath(locators::kOrderMenuLink)))
+  if (Shows(page, locators::kSearchInput) && Shows(page, locators::kOrderMenuLink))
     return OrderOutcome::Placed;
   return OrderOutcome::Unknown;
 }
@@ -106,19 +102,19 @@ bool IsSiteAddress(const std::string& url) {
   return url.size() == site.size() || url[site.size()] == '/';
 }
 
-OrderOutcome SubmitOrder(const char* submitXPath) noexcept {
+OrderOutcome SubmitOrder(const locators::Element& submit) noexcept {
   browser::Session* page = nullptr;
   try {
     page = &Driver();
     // Submitted at most once: whatever happens from here on is never retried.
-    page->ClickToNewPage(ByXPath(submitXPath));
+    page->ClickToNewPage(submit);
   } catch (const browser::ClickSentError&) {
     return OrderOutcome::Unknown;
   } catch (...) {
     return OrderOutcome::NotPlaced;  // the submit never left the browser
   }
   try {
-    return JudgeReceipt(*page, submitXPath);
+    return JudgeReceipt(*page, submit);
   } catch (...) {
     return OrderOutcome::Unknown;
   }
@@ -129,7 +125,7 @@ bool SessionLooksLoggedIn() noexcept {
   // lack the logged-in site's header search.
   try {
     auto& page = Driver();
-    return OnSite(page) && Shows(page, ByXPath(locators::kSearchInput));
+    return OnSite(page) && Shows(page, locators::kSearchInput);
   } catch (...) {
     return false;
   }

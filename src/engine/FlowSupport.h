@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Locators.h"
 #include "engine/SmbcApi.h"
 
 namespace tavelune {
@@ -64,18 +65,18 @@ struct OrderLines {
 
 // Submits the order on the confirmation page once (never again, whatever
 // follows) and judges the page that follows. Never throws.
-OrderOutcome SubmitOrder(const char* submitXPath) noexcept;
+OrderOutcome SubmitOrder(const locators::Element& submit) noexcept;
 
 // Runs the steps up to an order's confirmation page under one failure
 // handler, then submits. Anything but a placed order abandons the session
 // and writes one line: `lines.unknown` when the order may have reached the
 // site, `lines.failure` otherwise.
 template <typename Steps>
-OrderOutcome RunOrderSteps(Steps&& toConfirmation, const char* submitXPath,
+OrderOutcome RunOrderSteps(Steps&& toConfirmation, const locators::Element& submit,
                            const OrderLines& lines) {
   if (!RunSiteSteps(std::forward<Steps>(toConfirmation), lines.failure))
     return OrderOutcome::NotPlaced;
-  const OrderOutcome outcome = SubmitOrder(submitXPath);
+  const OrderOutcome outcome = SubmitOrder(submit);
   if (outcome == OrderOutcome::Placed) return outcome;
   AbandonSession();
   Smbc_WriteLog(outcome == OrderOutcome::Unknown ? lines.unknown : lines.failure);

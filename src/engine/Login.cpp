@@ -12,27 +12,25 @@ tavelune::LoginOutcome gLastLoginOutcome = tavelune::LoginOutcome::LoggedIn;
 
 void SubmitLoginForm() {
   using namespace tavelune;
-  using browser::ByName;
-  using browser::ByXPath;
   auto& page = Driver();
   page.Navigate(SiteBaseUrl() + locators::kLoginPath);
-  page.Type(ByName(locators::kBranchField), AccountValue(kBranchKey));
-  page.Type(ByName(locators::kAccountField), AccountValue(kAccountNumberKey));
-  page.Type(ByName(locators::kPasswordField), AccountValue(kLoginPasswordKey));
-  page.ClickToNewPage(browser::ByClassName(locators::kLoginSubmitClass));
+  page.Type(locators::kBranchField, AccountValue(kBranchKey));
+  page.Type(locators::kAccountField, AccountValue(kAccountNumberKey));
+  page.Type(locators::kPasswordField, AccountValue(kLoginPasswordKey));
+  page.ClickToNewPage(locators::kLoginSubmitClass);
   if (!IsSiteAddress(page.CurrentUrl()))
     throw std::runtime_error("the login answered no page of the site");
   // Only a logged-in page carries the header search.
-  if (page.IsPresent(ByXPath(locators::kSearchInput))) return;
+  if (page.IsPresent(locators::kSearchInput)) return;
   // The site answers refused credentials with its login form again; that,
   // and nothing else, means the credentials must not be typed again.
-  if (page.IsPresent(ByName(locators::kBranchField))) {
+  if (page.IsPresent(locators::kBranchField)) {
     gLastLoginOutcome = LoginOutcome::CredentialsRefused;
     throw std::runtime_error("the site refused the credentials");
   }
   // A page still on its way: finding the header within the implicit wait is
   // the check; its text is not used.
-  page.Text(ByXPath(locators::kSearchInput));
+  page.Text(locators::kSearchInput);
   if (!IsSiteAddress(page.CurrentUrl()))
     throw std::runtime_error("the login answered no page of the site");
 }

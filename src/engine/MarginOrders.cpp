@@ -9,9 +9,6 @@
 
 namespace {
 
-using browser::ByLinkText;
-using browser::ByName;
-using browser::ByXPath;
 namespace loc = tavelune::locators;
 
 enum class Condition { None, AtOpen, AtClose };
@@ -28,18 +25,17 @@ bool UsesGeneralAccount(const Param& param) {
 }
 
 void ClickCondition(browser::Session& page, Condition condition) {
-  if (condition == Condition::AtOpen) page.Click(ByXPath(loc::kConditionAtOpen));
-  if (condition == Condition::AtClose) page.Click(ByXPath(loc::kConditionAtClose));
+  if (condition == Condition::AtOpen) page.Click(loc::kConditionAtOpen);
+  if (condition == Condition::AtClose) page.Click(loc::kConditionAtClose);
 }
 
 // Validity, account, confirmation and trading password: the end of both
 // forms, up to the confirmation page's submit.
 void ToConfirmation(browser::Session& page, const Param& param) {
-  page.Click(ByXPath(loc::kValidityPeriod));
-  if (UsesGeneralAccount(param)) page.Click(ByXPath(loc::kGeneralAccount));
-  page.Click(ByName(loc::kConfirmOrderButton));
-  page.Type(ByName(loc::kTradingPasswordField),
-            tavelune::AccountValue(tavelune::kTradingPasswordKey));
+  page.Click(loc::kValidityPeriod);
+  if (UsesGeneralAccount(param)) page.Click(loc::kGeneralAccount);
+  page.Click(loc::kConfirmOrderButton);
+  page.Type(loc::kTradingPasswordField, tavelune::AccountValue(tavelune::kTradingPasswordKey));
 }
 
 const tavelune::OrderLines kSellLines{
@@ -51,14 +47,14 @@ const tavelune::OrderLines kBuyLines{
 
 void EnterShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
-  page.Click(ByXPath(loc::kOrderMenuLink));
-  page.Click(ByLinkText(loc::kNewSellLink));
-  page.Type(ByXPath(loc::kSellStockCode), stockCode);
-  page.Click(ByXPath(loc::kSellGeneralMargin));
-  page.Type(ByName(loc::kQuantityField), stockNum);
+  page.Click(loc::kOrderMenuLink);
+  page.Click(loc::kNewSellLink);
+  page.Type(loc::kSellStockCode, stockCode);
+  page.Click(loc::kSellGeneralMargin);
+  page.Type(loc::kQuantityField, stockNum);
   const auto condition = ExecutionCondition(param);
   if (condition == Condition::None)
-    page.Click(ByXPath(loc::kMarketOrder));
+    page.Click(loc::kMarketOrder);
   else
     ClickCondition(page, condition);
   ToConfirmation(page, param);
@@ -66,12 +62,12 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
 
 void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
-  page.Click(ByXPath(loc::kOrderMenuLink));
-  page.Click(ByLinkText(loc::kNewBuyLink));
-  page.Type(ByName(loc::kBuyStockCodeField), stockCode);
-  page.Click(ByXPath(loc::kBuyRepaymentTerm));
-  page.Type(ByName(loc::kQuantityField), stockNum);
-  page.Click(ByXPath(loc::kMarketOrder));
+  page.Click(loc::kOrderMenuLink);
+  page.Click(loc::kNewBuyLink);
+  page.Type(loc::kBuyStockCodeField, stockCode);
+  page.Click(loc::kBuyRepaymentTerm);
+  page.Type(loc::kQuantityField, stockNum);
+  page.Click(loc::kMarketOrder);
   ClickCondition(page, ExecutionCondition(param));
   ToConfirmation(page, param);
 }

@@ -30,8 +30,7 @@ std::string ReadInventory(const Param& param, const std::string& stockCode) {
     Smbc_Login(param);
   }
   tavelune::StockLookup(stockCode);
-  auto inventory = ReduceInventoryText(
-      tavelune::Driver().Text(browser::ByXPath(tavelune::locators::kInventorySpan)));
+  auto inventory = ReduceInventoryText(tavelune::Driver().Text(tavelune::locators::kInventorySpan));
   Smbc_WriteLog("証券コード:" + stockCode + ", 在庫:" + inventory + "株");
   return inventory;
 }

@@ -26,7 +26,8 @@ class FaultTable {
   // Replaces every fault. The JSON maps a path to its fault:
   //   {"/Stock/*": {"delay_ms": 300, "status": 500, "drop": true,
   //                 "accept_then_drop": true, "accept_then_status": 500,
-  //                 "omit": "genbikiLink" or [...], "after": 1, "times": 1}}
+  //                 "omit": KEY or [KEY, ...], "after": 1, "times": 1}}
+  // (KEY: the key of an element of the page model, engine/Locators.h)
   // A path ending in "*" matches every path that starts with what precedes it.
   // Throws std::invalid_argument.
   void Replace(const nlohmann::json& faults);

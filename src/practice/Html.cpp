@@ -4,6 +4,10 @@
 
 #include <openssl/evp.h>
 
+#include "engine/Locators.h"
+#include "practice/Paths.h"
+#include "practice/Template.h"
+
 namespace practice {
 
 namespace {
@@ -28,17 +32,6 @@ std::string ButtonImage(std::string_view label) {
       Escape(label) + "</text></svg>";
   return "data:image/svg+xml;base64," + Base64(svg);
 }
-
-constexpr std::string_view kStyle =
-    "body{font-family:sans-serif;font-size:13px;margin:0}"
-    ".header{background:#0b3d73;color:#fff;padding:4px}"
-    ".menu{background:#e8eef6;padding:2px}"
-    "#printzone{padding:8px}"
-    "th{text-align:left;background:#f0f0f0;padding:2px 6px}"
-    "td{padding:2px 6px}"
-    ".error{color:#c00;font-weight:bold}"
-    ".header a{color:#fff}"
-    "label{margin-right:8px;cursor:pointer;white-space:nowrap}";
 
 }  // namespace
 
@@ -76,14 +69,6 @@ std::string WithThousands(long long value) {
   return negative ? "-" + digits : digits;
 }
 
-std::string Radio(const ElementFilter& filter, std::string_view key, std::string_view name,
-                  std::string_view value, std::string_view text, bool checked) {
-  if (!filter.Shows(key)) return "<label></label>";
-  return "<label><input type=\"radio\" name=\"" + std::string(name) + "\" value=\"" +
-         std::string(value) + "\"" + (checked ? " checked" : "") + "><span id=\"" +
-         std::string(key) + "\">" + Escape(text) + "</span></label>";
-}
-
 std::string ImageLink(const ElementFilter& filter, std::string_view key, std::string_view href,
                       std::string_view label) {
   if (!filter.Shows(key)) return "";
@@ -112,36 +97,22 @@ std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::
   return table + "</tbody></table>";
 }
 
-// The empty icon keeps browsers from asking for /favicon.ico, which would
-// clutter the request log.
+// The document template carries an empty icon, which keeps browsers from
+// asking for /favicon.ico and cluttering the request log.
 std::string PlainDocument(std::string_view title, std::string_view body) {
-  return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>" +
-         Escape(title) + "</title><link rel=\"icon\" href=\"data:,\"><style>" +
-         std::string(kStyle) + "</style></head>\n<body>" + std::string(body) + "</body></html>\n";
+  TemplateValues values;
+  values.text.emplace("title", title);
+  values.html.emplace("body", body);
+  return FillTemplate("document", ElementFilter(), values);
 }
 
 std::string LoggedInDocument(const ElementFilter& filter, std::string_view title,
                              std::string_view printzone) {
-  std::string body;
-  body += "<div class=\"header\"><table><tbody><tr>";
-  body += "<td>練習証券 オンライントレード（練習用）</td>";
-  body += "<td><form action=\"/Search/\" method=\"get\"><table><tbody><tr>";
-  body += "<td>銘柄検索</td><td>コード</td><td>";
-  if (filter.Shows("searchWord")) body += "<input type=\"text\" name=\"searchWord\" size=\"8\">";
-  body += "</td><td>";
-  if (filter.Shows("searchButton"))
-    body += "<input type=\"submit\" id=\"searchButton\" value=\"検索\">";
-  body += "</td></tr></tbody></table></form></td>";
-  body += "<td><a href=\"/Top/\">トップ</a></td>";
-  body += "</tr></tbody></table></div>\n";
-
-  body += "<div class=\"menu\"><table><tbody><tr>";
-  body += "<td><a href=\"/Top/\">ホーム</a></td><td>口座管理</td><td>";
-  body += ImageLink(filter, "orderMenuLink", "/Order/", "取引");
-  body += "</td><td>投資情報</td></tr></tbody></table></div>\n";
-
-  body += "<div id=\"printzone\">" + std::string(printzone) + "</div>\n";
-  return PlainDocument(title, body);
+  TemplateValues values;
+  values.html.emplace("orderMenuLink", ImageLink(filter, tavelune::locators::kOrderMenuLink.key,
+                                                 path::kOrderMenu, "取引"));
+  values.html.emplace("printzone", printzone);
+  return PlainDocument(title, FillTemplate("logged_in", filter, values));
 }
 
 }  // namespace practice

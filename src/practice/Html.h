@@ -1,7 +1,7 @@
 #pragma once
-// Building blocks of the practice pages. Tables are written with explicit
-// tbody elements, as a browser's DOM has them, so that absolute XPaths into
-// the pages hold.
+// Building blocks of the practice pages; the pages themselves are templates
+// (practice/Template.h). Tables are written with explicit tbody elements, as a
+// browser's DOM has them, so that absolute XPaths into the pages hold.
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -26,12 +26,6 @@ class ElementFilter {
  private:
   std::set<std::string> omitted_;
 };
-
-// A radio choice whose visible text is a span inside the label, so that a
-// click on the span selects the radio. `key` is the span's id; when the filter
-// leaves it out, the label stays (keeping its neighbours' positions) but is empty.
-std::string Radio(const ElementFilter& filter, std::string_view key, std::string_view name,
-                  std::string_view value, std::string_view text, bool checked = false);
 
 // A link drawn as an image button; `key` is the image's id. Left out, the
 // whole link is gone.

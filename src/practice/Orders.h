@@ -7,22 +7,24 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Locators.h"
 #include "practice/Ledger.h"
 #include "practice/SiteState.h"
 
 namespace practice {
 
-// Names of the form fields, shared by the pages that render them and the
-// handlers that read them.
+// Names of the form fields, shared by the page templates that render them and
+// the handlers that read them. Those that the flows find by name come from the
+// page model.
 namespace field {
-inline constexpr const char* kStock = "meigCd";
-inline constexpr const char* kQuantity = "suryo";
+inline constexpr const char* kStock = tavelune::locators::kBuyStockCodeField.value;
+inline constexpr const char* kQuantity = tavelune::locators::kQuantityField.value;
 inline constexpr const char* kPriceKind = "sasinari";
 inline constexpr const char* kValidity = "kikan";
 inline constexpr const char* kAccount = "kozaKbn";
 inline constexpr const char* kMarginType = "shinyoKbn";
 inline constexpr const char* kRepaymentTerm = "hensaiKigen";
-inline constexpr const char* kTradingPassword = "toriPasswd";
+inline constexpr const char* kTradingPassword = tavelune::locators::kTradingPasswordField.value;
 }  // namespace field
 
 using FieldReader = std::function<std::string(const char* name)>;

@@ -2,6 +2,7 @@
 
 #include <openssl/ssl.h>
 
+#include "engine/Locators.h"
 #include "practice/PageWeight.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
@@ -13,6 +14,7 @@ namespace {
 
 using httplib::Request;
 using httplib::Response;
+namespace loc = tavelune::locators;
 
 constexpr const char* kHtml = "text/html; charset=UTF-8";
 
@@ -132,11 +134,11 @@ void AddLoginRoutes(httplib::Server& server, SiteCore& core) {
   server.Post(
       path::kLoginSubmit,
       WithFaults(core, [&core](const Request& req, Response& res, const ElementFilter& filter) {
-        const std::string branch = req.get_param_value("koza1");
-        const std::string number = req.get_param_value("koza2");
+        const std::string branch = req.get_param_value(loc::kBranchField.value);
+        const std::string number = req.get_param_value(loc::kAccountField.value);
         std::lock_guard lock(core.mutex);
         const Account* account = core.state.FindAccount(branch, number);
-        if (!account || account->login_password != req.get_param_value("passwd")) {
+        if (!account || account->login_password != req.get_param_value(loc::kPasswordField.value)) {
           res.set_content(
               LoginPage(filter,
                         "支店コード・口座番号・ログインパスワードのいずれかが正しくありません。"),

@@ -2,11 +2,12 @@
 // Where the practice site's pages live.
 #include <string>
 
+#include "engine/Locators.h"
 #include "practice/Orders.h"
 
 namespace practice::path {
 
-inline constexpr const char* kLoginPage = "/Login/0/login/ipan_web/hyoji/";
+inline constexpr const char* kLoginPage = tavelune::locators::kLoginPath;
 inline constexpr const char* kLoginSubmit = "/Login/0/login/ipan_web/exec/";
 inline constexpr const char* kTop = "/Top/";
 inline constexpr const char* kSearch = "/Search/";

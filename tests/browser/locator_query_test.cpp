@@ -21,8 +21,8 @@ TEST_P(CssIdentifierTest, MatchesCssEscape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CssIdentifierTest,
-    testing::Values(EscapeRow{"PlainNameChanged", "hyoji-submit__button__label",
-                              "hyoji-submit__button__label"},
+    testing::Values(EscapeRow{"PlainNameChanged", "form-submit__button__label",
+                              "form-submit__button__label"},
                     EscapeRow{"SpaceSplitsSelector", "a b", "a\\ b"},
                     EscapeRow{"DotStartsSecondClass", "a.b", "a\\.b"},
                     EscapeRow{"BracketsOpenAttribute", "a]b[c", "a\\]b\\[c"},
@@ -47,7 +47,7 @@ TEST_P(CssStringTest, MatchesCssStringSerialisation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CssStringTest,
-    testing::Values(EscapeRow{"Plain", "koza1", "\"koza1\""}, EscapeRow{"Empty", "", "\"\""},
+    testing::Values(EscapeRow{"Plain", "branch1", "\"branch1\""}, EscapeRow{"Empty", "", "\"\""},
                     EscapeRow{"QuoteEndsString", "a\"b", "\"a\\\"b\""},
                     EscapeRow{"QuoteAndBracketCloseSelector", "x\"]", "\"x\\\"]\""},
                     EscapeRow{"BackslashEscapesNext", "a\\b", "\"a\\\\b\""},
@@ -75,10 +75,11 @@ TEST_P(LocatorQueryTest, UsesW3CStrategy) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, LocatorQueryTest,
     testing::Values(
-        QueryRow{"NameAsAttributeSelector", ByName("koza1"), "css selector", "*[name=\"koza1\"]"},
+        QueryRow{"NameAsAttributeSelector", ByName("branch1"), "css selector",
+                 "*[name=\"branch1\"]"},
         QueryRow{"NameEscaped", ByName("a\"]b"), "css selector", "*[name=\"a\\\"]b\"]"},
-        QueryRow{"ClassAsClassSelector", ByClassName("hyoji-submit__button__label"), "css selector",
-                 ".hyoji-submit__button__label"},
+        QueryRow{"ClassAsClassSelector", ByClassName("form-submit__button__label"), "css selector",
+                 ".form-submit__button__label"},
         QueryRow{"ClassEscaped", ByClassName("a b"), "css selector", ".a\\ b"},
         QueryRow{"XPathUntouched", ByXPath("//a[@href=\"x\"]"), "xpath", "//a[@href=\"x\"]"},
         QueryRow{"LinkTextUntouched", ByLinkText("次へ \"進む\""), "link text", "次へ \"進む\""}),

@@ -70,8 +70,8 @@ std::vector<fs::path> FilesHolding(const fs::path& folder, const std::string& te
 TEST(SecretsTest, TypedPasswordAppearsInNoOutput) {
   test::PageServer pages;
   pages.Page("/login", R"(<!doctype html><form action="/done">
-    <input name="koza1"><input name="passwd" type="password">
-    <button type="submit"><span class="hyoji-submit__button__label">Login</span></button></form>)");
+    <input name="branch"><input name="secret" type="password">
+    <button type="submit"><span class="submit-label">Login</span></button></form>)");
   pages.Page("/done", "<!doctype html><p>done</p>");
 
   const fs::path captureFile = fs::temp_directory_path() / "captured-output.txt";
@@ -83,8 +83,8 @@ TEST(SecretsTest, TypedPasswordAppearsInNoOutput) {
     auto session = ChromeSession::Open(test::ChromiumSettings());
     session->client().SetTrace([&](const std::string& line) { trace.push_back(line); });
     session->Navigate(pages.Url("/login"));
-    session->Type(ByName("koza1"), "123");
-    session->Type(ByName("passwd"), kPassword);
+    session->Type(ByName("branch"), "123");
+    session->Type(ByName("secret"), kPassword);
     for (const Locator& nowhere : {ByName("missing"), ByXPath("//p[")}) {
       try {
         session->Type(nowhere, kPassword);
@@ -94,7 +94,7 @@ TEST(SecretsTest, TypedPasswordAppearsInNoOutput) {
     }
     // Waits for the page the submit leads to: closing right after a plain
     // click could end the session before the form reached the server.
-    session->ClickToNewPage(ByClassName("hyoji-submit__button__label"));
+    session->ClickToNewPage(ByClassName("submit-label"));
     driverOutput = session->driverOutput();
     session->Close();
   }

@@ -6,7 +6,10 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "browser/WebDriverClient.h"
@@ -75,6 +78,53 @@ class StandInDriver {
 };
 
 constexpr auto kLimit = 5s;
+
+// Polls `condition` until it holds or `limit` has passed; whether it held.
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Holds stand-in answers back until the test opens it.
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  void WaitOpen(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, limit, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// Whether the local TCP connection from `localPort` to 127.0.0.1 has been
+// closed by its peer (CLOSE_WAIT in /proc/net/tcp), i.e. the stand-in hung up.
+bool ClosedByPeer(int localPort) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    const auto colon = local.find(':');
+    if (colon == std::string::npos) continue;
+    if (std::stoi(local.substr(colon + 1), nullptr, 16) == localPort) return state == "08";
+  }
+  return true;  // gone altogether
+}
 
 struct WireRow {
   Command command;
@@ -194,9 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.fault); });
 
 TEST(WebDriverClientTest, LostAnswerIsReportedWithinTheLimitAndNeverSentAgain) {
-  StandInDriver driver([](const httplib::Request& request, httplib::Response& response) {
-    if (request.path.ends_with("/click")) std::this_thread::sleep_for(900ms);
+  // The click is answered only once the test lets it, so no load on the
+  // machine can make the answer arrive within the limit.
+  Gate answer;
+  std::atomic<int> answered{0};
+  StandInDriver driver([&](const httplib::Request& request, httplib::Response& response) {
+    if (request.path.ends_with("/click")) answer.WaitOpen(30s);
     response.set_content(R"({"value":null})", "application/json");
+    ++answered;
   });
   WebDriverClient client(driver.port());
   const auto start = std::chrono::steady_clock::now();
@@ -207,8 +262,9 @@ TEST(WebDriverClientTest, LostAnswerIsReportedWithinTheLimitAndNeverSentAgain) {
     EXPECT_EQ(error.code(), ErrorCode::ConnectionLost);
     EXPECT_THAT(error.what(), HasSubstr("unknown"));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms) << "the answer limit was not applied";
-  std::this_thread::sleep_for(1s);  // the slow answer has gone out by now
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "the answer limit was not applied";
+  answer.Open();
+  ASSERT_TRUE(WaitUntil([&] { return answered.load() >= 1; }, 10s)) << "the click never ended";
   const auto seen = driver.seen();
   ASSERT_EQ(seen.size(), 1u) << "the click was sent again";
   client.Execute(Command::GetElementText, {"s1", "e1"}, nullptr, kLimit);  // the client recovers
@@ -218,7 +274,11 @@ TEST(WebDriverClientTest, IdleConnectionClosedByTheDriverIsReopenedBeforeSending
   StandInDriver driver;  // closes idle connections after 1 s
   WebDriverClient client(driver.port());
   client.Execute(Command::ElementClick, {"s1", "e1"}, nullptr, kLimit);
-  std::this_thread::sleep_for(1500ms);
+  const int first = driver.seen().at(0).remotePort;
+  // However busy the machine, the next command goes out only once the driver
+  // has closed the idle connection.
+  ASSERT_TRUE(WaitUntil([&] { return ClosedByPeer(first); }, 20s))
+      << "the stand-in never closed the idle connection";
   EXPECT_NO_THROW(client.Execute(Command::ElementClick, {"s1", "e1"}, nullptr, kLimit));
   const auto seen = driver.seen();
   ASSERT_EQ(seen.size(), 2u);

@@ -13,6 +13,7 @@
 
 #include "BrowserProcesses.h"
 #include "e2e/PracticeFixture.h"
+#include "engine/Locators.h"
 #include "engine/StartModes.h"
 
 namespace {
@@ -20,12 +21,15 @@ namespace {
 using namespace testing_support;
 using namespace std::chrono_literals;
 using nlohmann::json;
+namespace loc = tavelune::locators;
 
 // Short waits keep the matrix within CI's time; the slow page outlasts the
-// page-load timeout, a kill's delay does not.
+// page-load timeout, a kill's delay does not. The page-load timeout also
+// bounds every page that is not faulted, so it leaves room for a busy machine
+// where an ordinary page can take seconds.
 constexpr auto kImplicitWait = 1000ms;
-constexpr auto kPageLoadTimeout = 2000ms;
-constexpr int kSlowPageMs = 3000;
+constexpr auto kPageLoadTimeout = 6000ms;
+constexpr int kSlowPageMs = 8000;
 constexpr int kKillDelayMs = 1200;
 
 enum class Flow { Cross, Genbiki, Genwatashi };
@@ -64,32 +68,36 @@ struct Step {
 };
 
 const Step kSteps[] = {
-    {"login_page", Flow::Cross, "/Login/0/login/ipan_web/hyoji/", 0, "koza1", nullptr, false},
+    {"login_page", Flow::Cross, loc::kLoginPath, 0, loc::kBranchField.key, nullptr, false},
     {"login_submit", Flow::Cross, "/Login/0/login/ipan_web/exec/", 0, nullptr, nullptr, true},
-    {"top", Flow::Cross, "/Top/", 0, "searchWord", nullptr, false},
-    {"search", Flow::Cross, "/Search/", 0, "stockLink", nullptr, false},
-    {"stock", Flow::Cross, "/Stock/7203/", 0, "sellableQuantity", nullptr, false},
-    {"sell_menu", Flow::Cross, "/Order/", 0, "newSellLink", nullptr, false},
-    {"sell_entry", Flow::Cross, "/Order/sell/", 0, "suryo", nullptr, false},
-    {"sell_confirm", Flow::Cross, "/Order/sell/confirm/", 0, "toriPasswd", nullptr, false},
-    {"sell_submit", Flow::Cross, "/Order/sell/submit/", 0, "orderMenuLink", &kSell, false},
-    {"buy_menu", Flow::Cross, "/Order/", 1, "newBuyLink", nullptr, false},
-    {"buy_entry", Flow::Cross, "/Order/buy/", 0, "meigCd", nullptr, false},
-    {"buy_confirm", Flow::Cross, "/Order/buy/confirm/", 0, "orderSubmit", nullptr, false},
-    {"buy_submit", Flow::Cross, "/Order/buy/submit/", 0, "orderMenuLink", &kBuy, false},
-    {"genbiki_stock", Flow::Genbiki, "/Stock/7203/", 0, "genbikiLink", nullptr, false},
-    {"genbiki_entry", Flow::Genbiki, "/Delivery/genbiki/7203/", 0, "maxButton", nullptr, false},
-    {"genbiki_confirm", Flow::Genbiki, "/Delivery/genbiki/7203/confirm/", 0, "toriPasswd", nullptr,
-     false},
-    {"genbiki_submit", Flow::Genbiki, "/Delivery/genbiki/7203/submit/", 0, "orderMenuLink",
-     &kGenbiki, false},
-    {"genwatashi_stock", Flow::Genwatashi, "/Stock/7203/", 0, "genwatashiLink", nullptr, false},
-    {"genwatashi_entry", Flow::Genwatashi, "/Delivery/genwatashi/7203/", 0, "maxButton", nullptr,
-     false},
-    {"genwatashi_confirm", Flow::Genwatashi, "/Delivery/genwatashi/7203/confirm/", 0, "toriPasswd",
+    {"top", Flow::Cross, "/Top/", 0, loc::kSearchInput.key, nullptr, false},
+    {"search", Flow::Cross, "/Search/", 0, loc::kSearchResultLink.key, nullptr, false},
+    {"stock", Flow::Cross, "/Stock/7203/", 0, loc::kInventorySpan.key, nullptr, false},
+    {"sell_menu", Flow::Cross, "/Order/", 0, loc::kNewSellLink.key, nullptr, false},
+    {"sell_entry", Flow::Cross, "/Order/sell/", 0, loc::kQuantityField.key, nullptr, false},
+    {"sell_confirm", Flow::Cross, "/Order/sell/confirm/", 0, loc::kTradingPasswordField.key,
      nullptr, false},
-    {"genwatashi_submit", Flow::Genwatashi, "/Delivery/genwatashi/7203/submit/", 0, "orderMenuLink",
-     &kGenwatashi, false},
+    {"sell_submit", Flow::Cross, "/Order/sell/submit/", 0, loc::kOrderMenuLink.key, &kSell, false},
+    {"buy_menu", Flow::Cross, "/Order/", 1, loc::kNewBuyLink.key, nullptr, false},
+    {"buy_entry", Flow::Cross, "/Order/buy/", 0, loc::kBuyStockCodeField.key, nullptr, false},
+    {"buy_confirm", Flow::Cross, "/Order/buy/confirm/", 0, loc::kOrderSubmit.key, nullptr, false},
+    {"buy_submit", Flow::Cross, "/Order/buy/submit/", 0, loc::kOrderMenuLink.key, &kBuy, false},
+    {"genbiki_stock", Flow::Genbiki, "/Stock/7203/", 0, loc::kGenbikiPositionStep.key, nullptr,
+     false},
+    {"genbiki_entry", Flow::Genbiki, "/Delivery/genbiki/7203/", 0, loc::kMaxButton.key, nullptr,
+     false},
+    {"genbiki_confirm", Flow::Genbiki, "/Delivery/genbiki/7203/confirm/", 0,
+     loc::kTradingPasswordField.key, nullptr, false},
+    {"genbiki_submit", Flow::Genbiki, "/Delivery/genbiki/7203/submit/", 0, loc::kOrderMenuLink.key,
+     &kGenbiki, false},
+    {"genwatashi_stock", Flow::Genwatashi, "/Stock/7203/", 0, loc::kGenwatashiPositionStep.key,
+     nullptr, false},
+    {"genwatashi_entry", Flow::Genwatashi, "/Delivery/genwatashi/7203/", 0, loc::kMaxButton.key,
+     nullptr, false},
+    {"genwatashi_confirm", Flow::Genwatashi, "/Delivery/genwatashi/7203/confirm/", 0,
+     loc::kTradingPasswordField.key, nullptr, false},
+    {"genwatashi_submit", Flow::Genwatashi, "/Delivery/genwatashi/7203/submit/", 0,
+     loc::kOrderMenuLink.key, &kGenwatashi, false},
 };
 
 enum class Fault {

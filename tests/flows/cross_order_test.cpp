@@ -21,11 +21,11 @@ const char* const kBuyUnknown =
 
 std::vector<std::string> LoginSteps() {
   return {"open",
-          std::string("navigate ") + kSiteUrl + "/Login/0/login/ipan_web/hyoji/",
-          "type name=koza1 101",
-          "type name=koza2 2345678",
-          "type name=passwd login-pass",
-          "click class=hyoji-submit__button__label",
+          std::string("navigate ") + kSiteUrl + loc::kLoginPath,
+          "type " + X(loc::kBranchField) + " 101",
+          "type " + X(loc::kAccountField) + " 2345678",
+          "type " + X(loc::kPasswordField) + " login-pass",
+          "click " + X(loc::kLoginSubmitClass),
           "url",
           "present " + X(loc::kSearchInput)};
 }
@@ -36,10 +36,10 @@ std::vector<std::string> LookupSteps(const std::string& code) {
 }
 
 std::vector<std::string> SubmitSteps() {
-  return {"type name=toriPasswd trade-pass",
+  return {"type " + X(loc::kTradingPasswordField) + " trade-pass",
           "click " + X(loc::kOrderSubmit),
           "url",
-          "present name=toriPasswd",
+          "present " + X(loc::kTradingPasswordField),
           "present " + X(loc::kOrderSubmit),
           "present " + X(loc::kSearchInput),
           "present " + X(loc::kOrderMenuLink)};
@@ -61,8 +61,8 @@ struct LegCase {
   const char* name;
   const char* condition;
   const char* account;
-  const char* sellPriceStep;               // the one price/condition click of the sell
-  std::vector<const char*> buyPriceSteps;  // the buy's clicks, market first
+  loc::Element sellPriceStep;               // the one price/condition click of the sell
+  std::vector<loc::Element> buyPriceSteps;  // the buy's clicks, market first
   bool generalAccount;
 };
 
@@ -77,20 +77,22 @@ TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
 
   std::vector<std::string> expected = LoginSteps();
   Append(expected, LookupSteps("1234"));
-  Append(expected, {"click " + X(loc::kOrderMenuLink), "click link=新規売付",
-                    "type " + X(loc::kSellStockCode) + " 1234",
-                    "click " + X(loc::kSellGeneralMargin), "type name=suryo 100",
-                    "click " + X(c.sellPriceStep), "click " + X(loc::kValidityPeriod)});
+  Append(expected,
+         {"click " + X(loc::kOrderMenuLink), "click " + X(loc::kNewSellLink),
+          "type " + X(loc::kSellStockCode) + " 1234", "click " + X(loc::kSellGeneralMargin),
+          "type " + X(loc::kQuantityField) + " 100", "click " + X(c.sellPriceStep),
+          "click " + X(loc::kValidityPeriod)});
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
-  expected.push_back("click name=execUrl");
+  expected.push_back("click " + X(loc::kConfirmOrderButton));
   Append(expected, SubmitSteps());
   Append(expected,
-         {"click " + X(loc::kOrderMenuLink), "click link=新規買付", "type name=meigCd 1234",
-          "click " + X(loc::kBuyRepaymentTerm), "type name=suryo 100"});
-  for (const char* step : c.buyPriceSteps) expected.push_back("click " + X(step));
+         {"click " + X(loc::kOrderMenuLink), "click " + X(loc::kNewBuyLink),
+          "type " + X(loc::kBuyStockCodeField) + " 1234", "click " + X(loc::kBuyRepaymentTerm),
+          "type " + X(loc::kQuantityField) + " 100"});
+  for (const loc::Element& step : c.buyPriceSteps) expected.push_back("click " + X(step));
   expected.push_back("click " + X(loc::kValidityPeriod));
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
-  expected.push_back("click name=execUrl");
+  expected.push_back("click " + X(loc::kConfirmOrderButton));
   Append(expected, SubmitSteps());
 
   EXPECT_THAT(site.journal, ElementsAreArray(expected));
@@ -150,7 +152,7 @@ class OrderDecision : public CrossOrderTest, public ::testing::WithParamInterfac
 
 TEST_P(OrderDecision, OrdersOnlyWhenTheInventoryCoversTheCountAndOpt1IsClear) {
   const auto& c = GetParam();
-  site.texts[loc::kInventorySpan] = c.pageText;
+  site.texts[loc::kInventorySpan.value] = c.pageText;
   auto param = CrossParam("1234", c.count);
   param["-C_OPT1-"] = c.opt1;
   Run(param);
@@ -200,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(CrossOrderTest, UnknownStockFailsTheCheckClosesTheSessionAndOrdersNothing) {
-  site.missing.insert(loc::kSearchResultLink);
+  site.missing.insert(loc::kSearchResultLink.value);
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "NG:在庫数の取得処理に失敗"));
@@ -229,14 +231,14 @@ TEST_F(CrossOrderTest, RefusedSellIsNeverFollowedByABuyOnTheSite) {
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
-  EXPECT_THAT(site.Steps("click link="), ElementsAre("click link=新規売付"));
+  EXPECT_THAT(site.Steps("click link="), ElementsAre("click " + X(loc::kNewSellLink)));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_EQ(site.sessionsOpen, 0);
 }
 
 TEST_F(CrossOrderTest, SellFailingAtItsFirstStepThenTheBuyFailsWithoutTouchingTheSite) {
-  site.missing.insert(loc::kOrderMenuLink);
+  site.missing.insert(loc::kOrderMenuLink.value);
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
@@ -251,18 +253,19 @@ TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(site.Steps("click " + X(loc::kOrderSubmit)), IsEmpty());
-  EXPECT_THAT(site.Steps("click name=execUrl"), ElementsAre("click name=execUrl"));
+  EXPECT_THAT(site.Steps("click " + X(loc::kConfirmOrderButton)),
+              ElementsAre("click " + X(loc::kConfirmOrderButton)));
 }
 
 TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByABuy) {
-  site.lostAnswers.insert(loc::kOrderSubmit);
+  site.lostAnswers.insert(loc::kOrderSubmit.value);
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           kSellUnknown, "NG:制度信用買いの処理に失敗"));
   EXPECT_THAT(log.Stamps(), ElementsAre(true, true, true, true));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
-  EXPECT_THAT(site.Steps("click link=新規買付"), IsEmpty());
+  EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_EQ(site.sessionsOpen, 0);
 }
@@ -342,29 +345,29 @@ struct ReceiptCase {
 };
 
 void AfterSubmit(FakeSite& site, std::set<std::string> gone, std::string url = "") {
-  site.goneAfter[loc::kOrderSubmit] = std::move(gone);
-  if (!url.empty()) site.urlAfter[loc::kOrderSubmit] = std::move(url);
+  site.goneAfter[loc::kOrderSubmit.value] = std::move(gone);
+  if (!url.empty()) site.urlAfter[loc::kOrderSubmit.value] = std::move(url);
 }
 
 const ReceiptCase kReceipts[] = {
     {"LoggedInPagePastTheConfirmation", [](FakeSite&) {}, true},
     {"BrowsersOwnErrorPage",
      [](FakeSite& s) {
-       AfterSubmit(s, {loc::kSearchInput, loc::kOrderMenuLink}, "chrome-error://chromewebdata/");
+       AfterSubmit(s, {loc::kSearchInput.value, loc::kOrderMenuLink.value}, "chrome-error://chromewebdata/");
      },
      false},
     {"ErrorPageOfTheSiteWithoutItsHeader",
      [](FakeSite& s) {
-       AfterSubmit(s, {loc::kSearchInput, loc::kOrderMenuLink});
+       AfterSubmit(s, {loc::kSearchInput.value, loc::kOrderMenuLink.value});
      },
      false},
-    {"PageWithoutTheOrderMenuLink", [](FakeSite& s) { AfterSubmit(s, {loc::kOrderMenuLink}); },
+    {"PageWithoutTheOrderMenuLink", [](FakeSite& s) { AfterSubmit(s, {loc::kOrderMenuLink.value}); },
      false},
-    {"PageWithoutTheHeaderSearch", [](FakeSite& s) { AfterSubmit(s, {loc::kSearchInput}); }, false},
+    {"PageWithoutTheHeaderSearch", [](FakeSite& s) { AfterSubmit(s, {loc::kSearchInput.value}); }, false},
     {"LoggedInLookingPageOfAnotherHost",
      [](FakeSite& s) { AfterSubmit(s, {}, "https://site.test.example/Top/"); }, false},
-    {"PageThatDidNotChangeInTime", [](FakeSite& s) { s.lostAnswers.insert(loc::kOrderSubmit); },
-     false},
+    {"PageThatDidNotChangeInTime",
+     [](FakeSite& s) { s.lostAnswers.insert(loc::kOrderSubmit.value); }, false},
 };
 
 class SellReceipt : public CrossOrderTest, public ::testing::WithParamInterface<ReceiptCase> {};
@@ -383,7 +386,7 @@ TEST_P(SellReceipt, CountsTheSellOnlyOnPositiveEvidenceAndNeverBuysAfterAnUnknow
   }
   EXPECT_EQ(lines[2], kSellUnknown);
   EXPECT_EQ(lines[3], "NG:制度信用買いの処理に失敗");
-  EXPECT_THAT(site.Steps("click link=新規買付"), IsEmpty());
+  EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
   EXPECT_EQ(site.sessionsOpen, 0);
   EXPECT_TRUE(Smbc_GetExceptFlag());
   EXPECT_FALSE(Smbc_GetLoginFlag());
@@ -393,7 +396,7 @@ class BuyReceipt : public CrossOrderTest, public ::testing::WithParamInterface<R
 
 TEST_P(BuyReceipt, CountsTheBuyOnlyOnPositiveEvidence) {
   site.onStep = [&](const std::string& step) {
-    if (step == "click link=新規買付") GetParam().arrange(site);
+    if (step == "click " + X(loc::kNewBuyLink)) GetParam().arrange(site);
   };
   Run(CrossParam());
   EXPECT_THAT(
@@ -413,14 +416,14 @@ INSTANTIATE_TEST_SUITE_P(, BuyReceipt, ::testing::ValuesIn(kReceipts),
 
 TEST_F(CrossOrderTest, RefusalOnTheSitesOwnAddressKeepsThePlainFailureLine) {
   site.ordersRefused = true;
-  site.urlAfter[loc::kOrderSubmit] = std::string(kSiteUrl) + "/Order/sell/submit/";
+  site.urlAfter[loc::kOrderSubmit.value] = std::string(kSiteUrl) + "/Order/sell/submit/";
   Run(CrossParam());
   EXPECT_EQ(log.Messages().at(2), "NG:一般信用売りの処理に失敗");
 }
 
 TEST_F(CrossOrderTest, ConfirmationPageOnTheBrowsersErrorAddressIsNoRefusal) {
   site.ordersRefused = true;
-  site.urlAfter[loc::kOrderSubmit] = "chrome-error://chromewebdata/";
+  site.urlAfter[loc::kOrderSubmit.value] = "chrome-error://chromewebdata/";
   Run(CrossParam());
   EXPECT_EQ(log.Messages().at(2), kSellUnknown);
 }

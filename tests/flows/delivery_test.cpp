@@ -14,8 +14,8 @@ namespace loc = tavelune::locators;
 struct DeliveryCase {
   const char* name;
   void (*flow)(const Param&);
-  const char* positionStep;
-  const char* confirm;
+  loc::Element positionStep;
+  loc::Element confirm;
   const char* completion;
   const char* positionFailure;
   const char* lookupFailure;
@@ -50,10 +50,10 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
                                             "click " + X(c.positionStep),
                                             "click " + X(loc::kMaxButton),
                                             "click " + X(c.confirm),
-                                            "type name=toriPasswd trade-pass",
+                                            "type " + X(loc::kTradingPasswordField) + " trade-pass",
                                             "click " + X(loc::kDeliverySubmit),
                                             "url",
-                                            "present name=toriPasswd",
+                                            "present " + X(loc::kTradingPasswordField),
                                             "present " + X(loc::kDeliverySubmit),
                                             "present " + X(loc::kSearchInput),
                                             "present " + X(loc::kOrderMenuLink)};
@@ -68,7 +68,7 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
 
 TEST_P(Delivery, WithoutThePositionWritesItsLineAndOrdersNothing) {
   const auto& c = GetParam();
-  site.missing.insert(c.positionStep);
+  site.missing.insert(c.positionStep.value);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.positionFailure));
   EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
@@ -79,7 +79,7 @@ TEST_P(Delivery, WithoutThePositionWritesItsLineAndOrdersNothing) {
 
 TEST_P(Delivery, FailedLookupEndsWithOneLineAndAClosedSession) {
   const auto& c = GetParam();
-  site.missing.insert(loc::kSearchResultLink);
+  site.missing.insert(loc::kSearchResultLink.value);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.lookupFailure));
   EXPECT_EQ(site.sessionsOpen, 0);
@@ -100,7 +100,7 @@ TEST_P(Delivery, RefusedOrMissingTradingPasswordIsReportedNotCompleted) {
 
 TEST_P(Delivery, SubmitWhoseAnswerWasLostIsReportedOnceAndNotResent) {
   const auto& c = GetParam();
-  site.lostAnswers.insert(loc::kDeliverySubmit);
+  site.lostAnswers.insert(loc::kDeliverySubmit.value);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
   EXPECT_THAT(log.Stamps(), ElementsAre(true, true));
@@ -110,7 +110,7 @@ TEST_P(Delivery, SubmitWhoseAnswerWasLostIsReportedOnceAndNotResent) {
 
 TEST_P(Delivery, ReceiptWithoutTheLoggedInHeaderIsUnknown) {
   const auto& c = GetParam();
-  site.goneAfter[loc::kDeliverySubmit] = {loc::kSearchInput, loc::kOrderMenuLink};
+  site.goneAfter[loc::kDeliverySubmit.value] = {loc::kSearchInput.value, loc::kOrderMenuLink.value};
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
   EXPECT_EQ(site.sessionsOpen, 0);
@@ -118,7 +118,7 @@ TEST_P(Delivery, ReceiptWithoutTheLoggedInHeaderIsUnknown) {
 
 TEST_P(Delivery, ReceiptOnTheBrowsersErrorPageIsUnknown) {
   const auto& c = GetParam();
-  site.urlAfter[loc::kDeliverySubmit] = "chrome-error://chromewebdata/";
+  site.urlAfter[loc::kDeliverySubmit.value] = "chrome-error://chromewebdata/";
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
 }

@@ -181,7 +181,7 @@ TEST_F(TimedJobStatusTest, AFailedPreLoginKeepsCountingDownWithoutClaimingASessi
   auto param = CrossParam();
   param["-C_OPT2-"] = true;
   param["-I_STR_MIN-"] = std::string("2");
-  site.missing.insert("koza1");  // the login form is not there
+  site.missing.insert(loc::kBranchField.value);  // the login form is not there
   Smbc_SetExeFlag(true);
   Smbc_Main(param);
   ASSERT_TRUE(held.RunUntil(At(2024, 3, 5, 10, 1, 30)));

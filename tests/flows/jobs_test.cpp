@@ -8,6 +8,8 @@
 
 namespace {
 
+namespace loc = tavelune::locators;
+
 using namespace testing_support;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -63,14 +65,15 @@ TEST_F(JobTest, AnEditedFileIsUsedByTheNextJob) {
   WriteAccount("second-pass");
   Start(Smbc_Main, CrossParam());
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_THAT(site.Steps("type name=passwd"),
-              ElementsAre("type name=passwd first-pass", "type name=passwd second-pass"));
+  EXPECT_THAT(site.Steps("type " + X(loc::kPasswordField)),
+              ElementsAre("type " + X(loc::kPasswordField) + " first-pass",
+                          "type " + X(loc::kPasswordField) + " second-pass"));
   EXPECT_EQ(site.sessionsOpened, 2);  // every job logs in afresh
 }
 
 TEST_F(JobTest, FailedLoginLeavesTheExceptFlagForTheNextJob) {
   WriteAccount("login-pass");
-  site.missing.insert("koza1");
+  site.missing.insert(loc::kBranchField.value);
   Start(Smbc_Main, CrossParam());
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_TRUE(Smbc_GetExceptFlag());

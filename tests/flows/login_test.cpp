@@ -41,11 +41,13 @@ TEST_P(LoginFails, WritesTheFailureLineClosesTheSessionAndSetsExcept) {
 INSTANTIATE_TEST_SUITE_P(
     , LoginFails,
     ::testing::Values(
-        LoginFailure{"PageWithoutBranchField", [](FakeSite& s) { s.missing.insert("koza1"); }},
+        LoginFailure{"PageWithoutBranchField",
+                     [](FakeSite& s) { s.missing.insert(loc::kBranchField.value); }},
         LoginFailure{"SubmitMissing",
-                     [](FakeSite& s) { s.missing.insert(loc::kLoginSubmitClass); }},
+                     [](FakeSite& s) { s.missing.insert(loc::kLoginSubmitClass.value); }},
         // Refused credentials: the site shows the login page again, without the header search.
-        LoginFailure{"WrongCredentials", [](FakeSite& s) { s.missing.insert(loc::kSearchInput); }},
+        LoginFailure{"WrongCredentials",
+                     [](FakeSite& s) { s.missing.insert(loc::kSearchInput.value); }},
         LoginFailure{"AccountFileHoldsAnArray",
                      [](FakeSite&) { tavelune::AccountRecord() = nlohmann::json::array(); }},
         LoginFailure{"PasswordMissing",
@@ -72,7 +74,7 @@ TEST_F(LoginTest, ChromeThatCannotStartPassesTheFailureOnWithoutALine) {
 }
 
 TEST_F(LoginTest, NoSecretReachesTheLogOnFailure) {
-  site.missing.insert(loc::kLoginSubmitClass);
+  site.missing.insert(loc::kLoginSubmitClass.value);
   Smbc_Login({});
   for (const char* secret : {"101", "2345678", "login-pass", "trade-pass"})
     EXPECT_EQ(log.All().find(secret), std::string::npos) << secret;
@@ -89,28 +91,29 @@ struct AfterLoginCase {
 const AfterLoginCase kAfterLogin[] = {
     {"LoggedInPage", [](FakeSite&) {}, tavelune::LoginOutcome::LoggedIn},
     {"LoginFormAgain",
-     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput}; },
+     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value}; },
      tavelune::LoginOutcome::CredentialsRefused},
     {"PageWithoutHeaderOrLoginForm",
      [](FakeSite& s) {
-       s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput, loc::kBranchField};
+       s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value, loc::kBranchField.value};
      },
      tavelune::LoginOutcome::StepFailed},
     {"BrowsersErrorPage",
      [](FakeSite& s) {
-       s.urlAfter[loc::kLoginSubmitClass] = "chrome-error://chromewebdata/";
-       s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput};
+       s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/";
+       s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value};
      },
      tavelune::LoginOutcome::StepFailed},
     {"LoggedInLookingPageOfAnotherHost",
-     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass] = "https://elsewhere.test/Top/"; },
+     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass.value] = "https://elsewhere.test/Top/"; },
      tavelune::LoginOutcome::StepFailed},
-    {"SubmitWhoseAnswerWasLost", [](FakeSite& s) { s.lostAnswers.insert(loc::kLoginSubmitClass); },
+    {"SubmitWhoseAnswerWasLost",
+     [](FakeSite& s) { s.lostAnswers.insert(loc::kLoginSubmitClass.value); },
      tavelune::LoginOutcome::StepFailed},
     {"BrowserDiedAfterTheSubmit",
      [](FakeSite& s) {
        s.onStep = [&s](const std::string& step) {
-         if (step == "click class=hyoji-submit__button__label") s.browserGone = true;
+         if (step == "click " + X(loc::kLoginSubmitClass)) s.browserGone = true;
        };
      },
      tavelune::LoginOutcome::StepFailed},
@@ -125,7 +128,7 @@ TEST_P(AfterLogin, OnlyTheLoginFormAgainCountsAsRefusedCredentials) {
   EXPECT_EQ(tavelune::LastLoginOutcome(), GetParam().outcome);
   EXPECT_THAT(log.Messages(), ElementsAre(loggedIn ? "OK:SMBC日興証券へログイン成功"
                                                    : "NG:SMBC日興証券へログイン失敗"));
-  EXPECT_EQ(site.Steps("click class=hyoji-submit__button__label").size(), 1u);
+  EXPECT_EQ(site.Steps("click " + X(loc::kLoginSubmitClass)).size(), 1u);
   EXPECT_EQ(site.sessionsOpen, loggedIn ? 1 : 0);
 }
 

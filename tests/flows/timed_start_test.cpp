@@ -36,8 +36,8 @@ class TimedStartTest : public FlowFixture {
     return {};
   }
   // What the site sees first of the lookup: the search is clicked.
-  const std::string lookupStep = std::string("click xpath=") + loc::kSearchButton;
-  const std::string typeCodeStep = std::string("type xpath=") + loc::kSearchInput;
+  const std::string lookupStep = "click " + X(loc::kSearchButton);
+  const std::string typeCodeStep = "type " + X(loc::kSearchInput);
 };
 
 TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
@@ -156,30 +156,30 @@ TEST_F(TimedStartTest, PreLoginInsideAWeekdayPauseIsNotChecked) {
 }
 
 TEST_F(TimedStartTest, RefusedCredentialsAreNeverTypedASecondTime) {
-  site.missing.insert(loc::kSearchInput);  // the site shows the login page again
+  site.missing.insert(loc::kSearchInput.value);  // the site shows the login page again
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "NG:SMBC日興証券へログイン失敗",
                           "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info."
                           "jsonを確認してください"));
-  EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
+  EXPECT_EQ(site.Steps("type " + X(loc::kPasswordField)).size(), 1u);
 }
 
 TEST_F(TimedStartTest, RefusedCredentialsAfterTheStartEndTheJob) {
-  site.missing.insert(loc::kSearchInput);
+  site.missing.insert(loc::kSearchInput.value);
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
                           "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info."
                           "jsonを確認してください"));
-  EXPECT_EQ(site.Steps("type name=passwd").size(), 1u);
+  EXPECT_EQ(site.Steps("type " + X(loc::kPasswordField)).size(), 1u);
 }
 
 TEST_F(TimedStartTest, FailedLoginThatRunsIntoTheNightlyStopSaysSoAndGoesOnAtItsEnd) {
   clock.Set(At(2024, 3, 5, 1, 59, 20));
-  site.missing.insert("koza2");
+  site.missing.insert(loc::kAccountField.value);
   site.onStep = [&](const std::string& step) {
-    if (step == "type name=koza1 101" && clock.Now() < At(2024, 3, 5, 2, 0, 0))
+    if (step == "type " + X(loc::kBranchField) + " 101" && clock.Now() < At(2024, 3, 5, 2, 0, 0))
       clock.Advance(std::chrono::seconds(20));  // a slow page: now inside the nightly stop
     if (step == "open" && clock.Now() > At(2024, 3, 5, 5, 0, 0)) site.missing.clear();
   };
@@ -191,7 +191,7 @@ TEST_F(TimedStartTest, FailedLoginThatRunsIntoTheNightlyStopSaysSoAndGoesOnAtIts
 }
 
 TEST_F(TimedStartTest, LoginRetriedAfterTheStartSucceedsAndTheJobGoesOn) {
-  site.missing.insert("koza1");
+  site.missing.insert(loc::kBranchField.value);
   int opens = 0;
   site.onStep = [&](const std::string& step) {
     if (step == "open" && ++opens == 3) site.missing.clear();
@@ -222,7 +222,7 @@ TEST_F(TimedStartTest, DateMissingFromThisYearEndsAtOnce) {
 }
 
 TEST_F(TimedStartTest, FailingLoginsAfterTheStartAreRetriedAtAPaceThenGivenUp) {
-  site.missing.insert("koza1");
+  site.missing.insert(loc::kBranchField.value);
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 9, 0, 0));
   const auto messages = log.Messages();
   std::vector<std::string> expected{"開始時間になりました"};
@@ -276,9 +276,9 @@ const WaitCase kWaits[] = {
     {"HealthySession", [](FakeSite&) {}, false},
     {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true},
     {"SiteLoggedTheSessionOut",
-     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass] = {loc::kSearchInput}; }, true},
+     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value}; }, true},
     {"BrowserShowsItsErrorPage",
-     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass] = "chrome-error://chromewebdata/"; },
+     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/"; },
      true},
 };
 
@@ -337,7 +337,7 @@ TEST_F(TimedStartTest, RenewalRefusedForItsCredentialsEndsTheJob) {
   site.onStep = [&](const std::string& step) {
     if (step == "url" && site.sessionsOpened == 1 && clock.Now() > start - 30s)
       site.browserGone = true;
-    if (step == "open" && site.sessionsOpened == 2) site.missing.insert(loc::kSearchInput);
+    if (step == "open" && site.sessionsOpened == 2) site.missing.insert(loc::kSearchInput.value);
   };
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   EXPECT_THAT(

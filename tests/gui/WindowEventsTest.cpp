@@ -203,10 +203,12 @@ class WindowEventsTest : public QObject {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
-    QTRY_VERIFY(written > 100);
+    // A busy machine may run the writer seldom: the bounds are generous, and
+    // nothing here depends on how fast it writes.
+    QTRY_VERIFY_WITH_TIMEOUT(written > 100, 60000);
     window_.reset();
     const int atClose = written;
-    QTRY_VERIFY(written > atClose + 100);
+    QTRY_VERIFY_WITH_TIMEOUT(written > atClose + 100, 60000);
     stop = true;
     job.join();
     window_ = GUILayoutSetting();

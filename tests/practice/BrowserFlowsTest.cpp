@@ -3,7 +3,6 @@
 // each flow placed.
 #include <memory>
 
-#include "Locators.h"
 #include "SiteFixture.h"
 #include "WebDriver.h"
 #include "practice/Ledger.h"
@@ -16,7 +15,7 @@ namespace practice_test {
 namespace {
 
 using nlohmann::json;
-namespace loc = locator;
+namespace loc = tavelune::locators;
 
 enum class Condition { None, Open, Close };
 
@@ -37,63 +36,63 @@ class BrowserFlows : public ::testing::Test {
 
   void Login(const std::string& password = kLoginPassword) {
     browser->Navigate(site.BaseUrl() + "/Login/0/login/ipan_web/hyoji/");
-    browser->Type(ByName(loc::kBranchName), kBranch);
-    browser->Type(ByName(loc::kAccountName), kAccount);
-    browser->Type(ByName(loc::kPasswordName), password);
-    browser->Click(ByClass(loc::kLoginSubmitClass));
+    browser->Type(At(loc::kBranchField), kBranch);
+    browser->Type(At(loc::kAccountField), kAccount);
+    browser->Type(At(loc::kPasswordField), password);
+    browser->Click(At(loc::kLoginSubmitClass));
   }
 
   void Lookup(const std::string& code) {
-    browser->Type(ByXPath(loc::kSearchInput), code);
-    browser->Click(ByXPath(loc::kSearchButton));
-    browser->Click(ByXPath(loc::kSearchResultLink));
-    browser->Element(ByXPath(loc::kInventorySpan));  // the stock page has loaded
+    browser->Type(At(loc::kSearchInput), code);
+    browser->Click(At(loc::kSearchButton));
+    browser->Click(At(loc::kSearchResultLink));
+    browser->Element(At(loc::kInventorySpan));  // the stock page has loaded
   }
 
   void ClickCondition(Condition condition) {
-    if (condition == Condition::Open) browser->Click(ByXPath(loc::kOpenCondition));
-    if (condition == Condition::Close) browser->Click(ByXPath(loc::kCloseCondition));
+    if (condition == Condition::Open) browser->Click(At(loc::kConditionAtOpen));
+    if (condition == Condition::Close) browser->Click(At(loc::kConditionAtClose));
   }
 
   void Sell(const std::string& code, const std::string& count, Condition condition,
             bool general_account, const std::string& trading_password = kTradingPassword) {
-    browser->Click(ByXPath(loc::kOrderMenuLink));
-    browser->Click(ByLinkText(loc::kNewSellLinkText));
-    browser->Type(ByXPath(loc::kSellStockCode), code);
-    browser->Click(ByXPath(loc::kSellMarginGeneral));
-    browser->Type(ByName(loc::kQuantityName), count);
-    if (condition == Condition::None) browser->Click(ByXPath(loc::kMarketOrder));
+    browser->Click(At(loc::kOrderMenuLink));
+    browser->Click(At(loc::kNewSellLink));
+    browser->Type(At(loc::kSellStockCode), code);
+    browser->Click(At(loc::kSellGeneralMargin));
+    browser->Type(At(loc::kQuantityField), count);
+    if (condition == Condition::None) browser->Click(At(loc::kMarketOrder));
     ClickCondition(condition);
-    browser->Click(ByXPath(loc::kValidityPeriod));
-    if (general_account) browser->Click(ByXPath(loc::kGeneralAccount));
-    browser->Click(ByName(loc::kConfirmName));
-    browser->Type(ByName(loc::kTradingPasswordName), trading_password);
-    browser->Click(ByXPath(loc::kOrderSubmit));
+    browser->Click(At(loc::kValidityPeriod));
+    if (general_account) browser->Click(At(loc::kGeneralAccount));
+    browser->Click(At(loc::kConfirmOrderButton));
+    browser->Type(At(loc::kTradingPasswordField), trading_password);
+    browser->Click(At(loc::kOrderSubmit));
   }
 
   void Buy(const std::string& code, const std::string& count, Condition condition,
            bool general_account) {
-    browser->Click(ByXPath(loc::kOrderMenuLink));
-    browser->Click(ByLinkText(loc::kNewBuyLinkText));
-    browser->Type(ByName(loc::kStockCodeName), code);
-    browser->Click(ByXPath(loc::kBuyRepaymentTerm));
-    browser->Type(ByName(loc::kQuantityName), count);
-    browser->Click(ByXPath(loc::kMarketOrder));
+    browser->Click(At(loc::kOrderMenuLink));
+    browser->Click(At(loc::kNewBuyLink));
+    browser->Type(At(loc::kBuyStockCodeField), code);
+    browser->Click(At(loc::kBuyRepaymentTerm));
+    browser->Type(At(loc::kQuantityField), count);
+    browser->Click(At(loc::kMarketOrder));
     ClickCondition(condition);
-    browser->Click(ByXPath(loc::kValidityPeriod));
-    if (general_account) browser->Click(ByXPath(loc::kGeneralAccount));
-    browser->Click(ByName(loc::kConfirmName));
-    browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
-    browser->Click(ByXPath(loc::kOrderSubmit));
+    browser->Click(At(loc::kValidityPeriod));
+    if (general_account) browser->Click(At(loc::kGeneralAccount));
+    browser->Click(At(loc::kConfirmOrderButton));
+    browser->Type(At(loc::kTradingPasswordField), kTradingPassword);
+    browser->Click(At(loc::kOrderSubmit));
   }
 
   void Deliver(practice::OrderKind kind) {
     const bool genbiki = kind == practice::OrderKind::Genbiki;
-    browser->Click(ByXPath(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep));
-    browser->Click(ByXPath(loc::kMaxButton));
-    browser->Click(ByXPath(genbiki ? loc::kGenbikiConfirm : loc::kGenwatashiConfirm));
-    browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
-    browser->Click(ByXPath(loc::kDeliverySubmit));
+    browser->Click(At(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep));
+    browser->Click(At(loc::kMaxButton));
+    browser->Click(At(genbiki ? loc::kGenbikiConfirm : loc::kGenwatashiConfirm));
+    browser->Type(At(loc::kTradingPasswordField), kTradingPassword);
+    browser->Click(At(loc::kDeliverySubmit));
   }
 
   // The page after a submit: a receipt, without the password field or either submit.
@@ -102,9 +101,9 @@ class BrowserFlows : public ::testing::Test {
         << "refused: "
         << (browser->Present({Using::Css, ".error"}) ? browser->Text({Using::Css, ".error"}) : "")
         << " ledger: " << site.Ledger().dump();
-    EXPECT_FALSE(browser->Present(ByName(loc::kTradingPasswordName)));
-    EXPECT_FALSE(browser->Present(ByXPath(loc::kOrderSubmit)));
-    EXPECT_FALSE(browser->Present(ByXPath(loc::kDeliverySubmit)));
+    EXPECT_FALSE(browser->Present(At(loc::kTradingPasswordField)));
+    EXPECT_FALSE(browser->Present(At(loc::kOrderSubmit)));
+    EXPECT_FALSE(browser->Present(At(loc::kDeliverySubmit)));
   }
 
   static inline std::unique_ptr<WebDriver> shared_browser;
@@ -114,11 +113,11 @@ class BrowserFlows : public ::testing::Test {
 
 TEST_F(BrowserFlows, LoginReachesATopPageWithTheHeaderSearchAndTheOrderMenu) {
   Login();
-  EXPECT_NO_THROW(browser->Element(ByXPath(loc::kSearchInput)));
+  EXPECT_NO_THROW(browser->Element(At(loc::kSearchInput)));
   EXPECT_EQ(browser->CurrentPath(), "/Top/");
-  EXPECT_TRUE(browser->Present(ByXPath(loc::kSearchButton)));
-  EXPECT_TRUE(browser->Present(ByXPath(loc::kOrderMenuLink)));
-  EXPECT_FALSE(browser->Present(ByName(loc::kBranchName)));
+  EXPECT_TRUE(browser->Present(At(loc::kSearchButton)));
+  EXPECT_TRUE(browser->Present(At(loc::kOrderMenuLink)));
+  EXPECT_FALSE(browser->Present(At(loc::kBranchField)));
 
   std::vector<std::string> requests;
   for (const json& request : site.Requests())
@@ -131,56 +130,56 @@ TEST_F(BrowserFlows, LoginReachesATopPageWithTheHeaderSearchAndTheOrderMenu) {
 
 TEST_F(BrowserFlows, WrongLoginPasswordAnswersTheLoginFormWithAnError) {
   Login("practice-wrong");
-  EXPECT_TRUE(browser->Present(ByName(loc::kBranchName)));
+  EXPECT_TRUE(browser->Present(At(loc::kBranchField)));
   EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "正しくありません"));
-  EXPECT_FALSE(browser->Present(ByXPath(loc::kOrderMenuLink)));
+  EXPECT_FALSE(browser->Present(At(loc::kOrderMenuLink)));
 }
 
 TEST_F(BrowserFlows, PageAskedForWithoutLoginAnswersTheLoginForm) {
   browser->Navigate(site.BaseUrl() + "/Order/");
-  EXPECT_TRUE(browser->Present(ByName(loc::kBranchName)));
-  EXPECT_FALSE(browser->Present(ByLinkText(loc::kNewSellLinkText)));
+  EXPECT_TRUE(browser->Present(At(loc::kBranchField)));
+  EXPECT_FALSE(browser->Present(At(loc::kNewSellLink)));
 }
 
 TEST_F(BrowserFlows, LookupShowsTheInventoryAndOnlyThePositionsHeld) {
   Login();
   Lookup("1001");
-  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
-  EXPECT_TRUE(browser->Present(ByXPath(loc::kGenbikiPositionStep)));
-  EXPECT_TRUE(browser->Present(ByXPath(loc::kGenwatashiPositionStep)));
+  EXPECT_EQ(browser->Text(At(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
+  EXPECT_TRUE(browser->Present(At(loc::kGenbikiPositionStep)));
+  EXPECT_TRUE(browser->Present(At(loc::kGenwatashiPositionStep)));
 
   Lookup("1002");
-  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 300株");
-  EXPECT_TRUE(browser->Present(ByXPath(loc::kGenbikiPositionStep)));
-  EXPECT_FALSE(browser->Present(ByXPath(loc::kGenwatashiPositionStep)));
+  EXPECT_EQ(browser->Text(At(loc::kInventorySpan)), "一般信用売建可能数量: 300株");
+  EXPECT_TRUE(browser->Present(At(loc::kGenbikiPositionStep)));
+  EXPECT_FALSE(browser->Present(At(loc::kGenwatashiPositionStep)));
 
   Lookup("1003");
-  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 0株");
-  EXPECT_FALSE(browser->Present(ByXPath(loc::kGenbikiPositionStep)));
+  EXPECT_EQ(browser->Text(At(loc::kInventorySpan)), "一般信用売建可能数量: 0株");
+  EXPECT_FALSE(browser->Present(At(loc::kGenbikiPositionStep)));
 
-  browser->Type(ByXPath(loc::kSearchInput), "9999");
-  browser->Click(ByXPath(loc::kSearchButton));
-  EXPECT_FALSE(browser->Present(ByXPath(loc::kSearchResultLink)));
+  browser->Type(At(loc::kSearchInput), "9999");
+  browser->Click(At(loc::kSearchButton));
+  EXPECT_FALSE(browser->Present(At(loc::kSearchResultLink)));
 }
 
 TEST_F(BrowserFlows, LabelTextSelectsItsChoiceAndConditionsShareOneGroupWithMarket) {
   Login();
-  browser->Click(ByXPath(loc::kOrderMenuLink));
-  browser->Click(ByLinkText(loc::kNewBuyLinkText));
-  const auto input_of = [](const char* span) {
-    std::string xpath = span;
+  browser->Click(At(loc::kOrderMenuLink));
+  browser->Click(At(loc::kNewBuyLink));
+  const auto input_of = [](const loc::Element& span) {
+    std::string xpath = span.value;
     return ByXPath(xpath.replace(xpath.size() - 4, 4, "input"));
   };
   EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kMarketOrder))));
-  browser->Click(ByXPath(loc::kMarketOrder));
+  browser->Click(At(loc::kMarketOrder));
   EXPECT_TRUE(browser->Selected(browser->Element(input_of(loc::kMarketOrder))));
-  browser->Click(ByXPath(loc::kOpenCondition));
-  EXPECT_TRUE(browser->Selected(browser->Element(input_of(loc::kOpenCondition))));
+  browser->Click(At(loc::kConditionAtOpen));
+  EXPECT_TRUE(browser->Selected(browser->Element(input_of(loc::kConditionAtOpen))));
   EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kMarketOrder))));
 
   EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kValidityPeriod))));
   EXPECT_FALSE(browser->Selected(browser->Element(input_of(loc::kGeneralAccount))));
-  browser->Click(ByXPath(loc::kGeneralAccount));
+  browser->Click(At(loc::kGeneralAccount));
   EXPECT_TRUE(browser->Selected(browser->Element(input_of(loc::kGeneralAccount))));
 }
 
@@ -200,7 +199,7 @@ TEST_P(CrossOrderFlow, SellThenBuyAreBookedWithTheFlowsChoices) {
   const CrossCase& cross = GetParam();
   Login();
   Lookup("1001");
-  ASSERT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
+  ASSERT_EQ(browser->Text(At(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
 
   Sell("1001", "100", cross.condition, cross.general_account);
   ExpectReceipt();
@@ -223,7 +222,7 @@ TEST_P(CrossOrderFlow, SellThenBuyAreBookedWithTheFlowsChoices) {
   }
 
   Lookup("1001");
-  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,100株");
+  EXPECT_EQ(browser->Text(At(loc::kInventorySpan)), "一般信用売建可能数量: 1,100株");
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, CrossOrderFlow,
@@ -243,7 +242,7 @@ TEST_F(BrowserFlows, HeavyPagesKeepEveryLocatorOfTheCrossOrder) {
   site.SetState(state);
   Login();
   Lookup("1001");
-  EXPECT_EQ(browser->Text(ByXPath(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
+  EXPECT_EQ(browser->Text(At(loc::kInventorySpan)), "一般信用売建可能数量: 1,200株");
   Sell("1001", "100", Condition::Open, true);
   ExpectReceipt();
   Buy("1001", "100", Condition::Open, true);
@@ -276,10 +275,10 @@ TEST_P(DeliveryFlow, TakesTheWholePositionAndRemovesIt) {
   EXPECT_EQ(ledger[0].at("quantity"), 100);
 
   Lookup("1001");
-  EXPECT_FALSE(browser->Present(
-      ByXPath(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep)));
-  EXPECT_TRUE(browser->Present(
-      ByXPath(genbiki ? loc::kGenwatashiPositionStep : loc::kGenbikiPositionStep)));
+  EXPECT_FALSE(
+      browser->Present(At(genbiki ? loc::kGenbikiPositionStep : loc::kGenwatashiPositionStep)));
+  EXPECT_TRUE(
+      browser->Present(At(genbiki ? loc::kGenwatashiPositionStep : loc::kGenbikiPositionStep)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, DeliveryFlow,
@@ -295,26 +294,26 @@ TEST_F(BrowserFlows, WrongTradingPasswordAnswersTheConfirmationAgain) {
   Sell("1001", "100", Condition::Open, false, "practice-wrong");
 
   EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "取引パスワードが正しくありません"));
-  EXPECT_TRUE(browser->Present(ByXPath(loc::kOrderSubmit)));
+  EXPECT_TRUE(browser->Present(At(loc::kOrderSubmit)));
   EXPECT_EQ(site.Ledger(), json::array());
 
-  browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
-  browser->Click(ByXPath(loc::kOrderSubmit));
+  browser->Type(At(loc::kTradingPasswordField), kTradingPassword);
+  browser->Click(At(loc::kOrderSubmit));
   ExpectReceipt();
   EXPECT_EQ(site.Ledger().size(), 1u);
 }
 
 TEST_F(BrowserFlows, SellThatForgetsTheValidityIsRefused) {
   Login();
-  browser->Click(ByXPath(loc::kOrderMenuLink));
-  browser->Click(ByLinkText(loc::kNewSellLinkText));
-  browser->Type(ByXPath(loc::kSellStockCode), "1001");
-  browser->Click(ByXPath(loc::kSellMarginGeneral));
-  browser->Type(ByName(loc::kQuantityName), "100");
-  browser->Click(ByXPath(loc::kOpenCondition));
-  browser->Click(ByName(loc::kConfirmName));
-  browser->Type(ByName(loc::kTradingPasswordName), kTradingPassword);
-  browser->Click(ByXPath(loc::kOrderSubmit));
+  browser->Click(At(loc::kOrderMenuLink));
+  browser->Click(At(loc::kNewSellLink));
+  browser->Type(At(loc::kSellStockCode), "1001");
+  browser->Click(At(loc::kSellGeneralMargin));
+  browser->Type(At(loc::kQuantityField), "100");
+  browser->Click(At(loc::kConditionAtOpen));
+  browser->Click(At(loc::kConfirmOrderButton));
+  browser->Type(At(loc::kTradingPasswordField), kTradingPassword);
+  browser->Click(At(loc::kOrderSubmit));
 
   EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "期間を選択してください"));
   EXPECT_EQ(site.Ledger(), json::array());

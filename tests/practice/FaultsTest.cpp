@@ -14,7 +14,8 @@ TEST_F(SiteTest, DelayHoldsTheAnswerBack) {
   const std::string page = Page(client->Get("/Top/"));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(400));
-  EXPECT_TRUE(Contains(page, "id=\"orderMenuLink\"")) << "the page itself comes after the delay";
+  EXPECT_TRUE(Contains(page, IdAttribute(loc::kOrderMenuLink)))
+      << "the page itself comes after the delay";
 }
 
 TEST_F(SiteTest, ErrorStatusReplacesThePage) {
@@ -22,7 +23,7 @@ TEST_F(SiteTest, ErrorStatusReplacesThePage) {
   const auto answer = client->Get("/Top/");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 500);
-  EXPECT_FALSE(Contains(answer->body, "orderMenuLink"));
+  EXPECT_FALSE(Contains(answer->body, IdAttribute(loc::kOrderMenuLink)));
   EXPECT_EQ(client->Get("/Order/")->status, 200);
 }
 
@@ -53,12 +54,12 @@ TEST_F(SiteTest, FaultAfterSomeRequestsSparesThoseFirst) {
 TEST_F(SiteTest, ExactPathWinsOverAPatternAndTheControlApiIsNeverFaulted) {
   site.SetFaults({{"/*", {{"status", 500}}},
                   {"/Stock/*", {{"status", 503}}},
-                  {"/Stock/1002/", {{"omit", "genbikiLink"}}}});
+                  {"/Stock/1002/", {{"omit", loc::kGenbikiPositionStep.key}}}});
   EXPECT_EQ(client->Get("/Top/")->status, 500);
   EXPECT_EQ(client->Get("/Stock/1001/")->status, 503);
   const std::string page = Page(client->Get("/Stock/1002/"));
-  EXPECT_TRUE(Contains(page, "id=\"sellableQuantity\""));
-  EXPECT_FALSE(Contains(page, "id=\"genbikiLink\""));
+  EXPECT_TRUE(Contains(page, IdAttribute(loc::kInventorySpan)));
+  EXPECT_FALSE(Contains(page, IdAttribute(loc::kGenbikiPositionStep)));
   EXPECT_EQ(client->Get("/__practice/ledger")->status, 200);
 }
 
@@ -91,9 +92,9 @@ struct OmissionCase {
   const char* name;
   const char* path;
   httplib::Params form;  // posted when not empty
-  const char* key;
-  const char* marker;
-  const char* stays;  // another element of the same page
+  std::string key;
+  std::string marker;
+  std::string stays;  // another element of the same page
 };
 
 void PrintTo(const OmissionCase& omission, std::ostream* out) { *out << omission.name; }
@@ -123,86 +124,97 @@ TEST_P(OmittedElement, IsMissingFromItsPageOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Omissions, OmittedElement,
-    ::testing::Values(
-        OmissionCase{"login_branch_field",
-                     "/Login/0/login/ipan_web/hyoji/",
-                     {},
-                     "koza1",
-                     "name=\"koza1\"",
-                     "name=\"koza2\""},
-        OmissionCase{"login_submit_label",
-                     "/Login/0/login/ipan_web/hyoji/",
-                     {},
-                     "hyoji-submit__button__label",
-                     "class=\"hyoji-submit__button__label\"",
-                     "name=\"passwd\""},
-        OmissionCase{"header_search",
-                     "/Top/",
-                     {},
-                     "searchWord",
-                     "name=\"searchWord\"",
-                     "id=\"searchButton\""},
-        OmissionCase{"order_menu_link",
-                     "/Top/",
-                     {},
-                     "orderMenuLink",
-                     "id=\"orderMenuLink\"",
-                     "name=\"searchWord\""},
-        OmissionCase{"search_result_link",
-                     "/Search/?searchWord=1001",
-                     {},
-                     "stockLink",
-                     "id=\"stockLink\"",
-                     "name=\"searchWord\""},
-        OmissionCase{"inventory",
-                     "/Stock/1001/",
-                     {},
-                     "sellableQuantity",
-                     "一般信用売建可能数量",
-                     "id=\"genbikiLink\""},
-        OmissionCase{"genbiki_link",
-                     "/Stock/1001/",
-                     {},
-                     "genbikiLink",
-                     "id=\"genbikiLink\"",
-                     "id=\"genwatashiLink\""},
-        OmissionCase{"genwatashi_link",
-                     "/Stock/1001/",
-                     {},
-                     "genwatashiLink",
-                     "id=\"genwatashiLink\"",
-                     "id=\"genbikiLink\""},
-        OmissionCase{"new_sell_link", "/Order/", {}, "newSellLink", "新規売付", "新規買付"},
-        OmissionCase{"market_order",
-                     "/Order/buy/",
-                     {},
-                     "marketOrder",
-                     "id=\"marketOrder\"",
-                     "id=\"openCondition\""},
-        OmissionCase{"margin_type_general",
-                     "/Order/sell/",
-                     {},
-                     "marginGeneral",
-                     "id=\"marginGeneral\"",
-                     "id=\"marginStandard\""},
-        OmissionCase{
-            "quantity_field", "/Order/sell/", {}, "suryo", "name=\"suryo\"", "name=\"execUrl\""},
-        OmissionCase{"trading_password", "/Order/sell/confirm/", SellForm(), "toriPasswd",
-                     "name=\"toriPasswd\"", "id=\"orderSubmit\""},
-        OmissionCase{"confirmation_submit", "/Order/buy/confirm/", BuyForm(), "orderSubmit",
-                     "id=\"orderSubmit\"", "name=\"toriPasswd\""},
-        OmissionCase{"whole_position_button",
-                     "/Delivery/genbiki/1001/",
-                     {},
-                     "maxButton",
-                     "id=\"maxButton\"",
-                     "id=\"confirmButton\""},
-        OmissionCase{"delivery_confirm",
-                     "/Delivery/genwatashi/1001/",
-                     {},
-                     "confirmButton",
-                     "id=\"confirmButton\"",
-                     "id=\"maxButton\""}),
+    ::testing::Values(OmissionCase{"login_branch_field",
+                                   "/Login/0/login/ipan_web/hyoji/",
+                                   {},
+                                   loc::kBranchField.key,
+                                   NameAttribute(loc::kBranchField),
+                                   NameAttribute(loc::kAccountField)},
+                      OmissionCase{"login_submit_label",
+                                   "/Login/0/login/ipan_web/hyoji/",
+                                   {},
+                                   loc::kLoginSubmitClass.key,
+                                   ClassAttribute(loc::kLoginSubmitClass),
+                                   NameAttribute(loc::kPasswordField)},
+                      OmissionCase{"header_search",
+                                   "/Top/",
+                                   {},
+                                   loc::kSearchInput.key,
+                                   NameAttribute(loc::kSearchInput),
+                                   IdAttribute(loc::kSearchButton)},
+                      OmissionCase{"order_menu_link",
+                                   "/Top/",
+                                   {},
+                                   loc::kOrderMenuLink.key,
+                                   IdAttribute(loc::kOrderMenuLink),
+                                   NameAttribute(loc::kSearchInput)},
+                      OmissionCase{"search_result_link",
+                                   "/Search/?searchWord=1001",
+                                   {},
+                                   loc::kSearchResultLink.key,
+                                   IdAttribute(loc::kSearchResultLink),
+                                   NameAttribute(loc::kSearchInput)},
+                      OmissionCase{"inventory",
+                                   "/Stock/1001/",
+                                   {},
+                                   loc::kInventorySpan.key,
+                                   "一般信用売建可能数量",
+                                   IdAttribute(loc::kGenbikiPositionStep)},
+                      OmissionCase{"genbiki_link",
+                                   "/Stock/1001/",
+                                   {},
+                                   loc::kGenbikiPositionStep.key,
+                                   IdAttribute(loc::kGenbikiPositionStep),
+                                   IdAttribute(loc::kGenwatashiPositionStep)},
+                      OmissionCase{"genwatashi_link",
+                                   "/Stock/1001/",
+                                   {},
+                                   loc::kGenwatashiPositionStep.key,
+                                   IdAttribute(loc::kGenwatashiPositionStep),
+                                   IdAttribute(loc::kGenbikiPositionStep)},
+                      OmissionCase{"new_sell_link",
+                                   "/Order/",
+                                   {},
+                                   loc::kNewSellLink.key,
+                                   loc::kNewSellLink.value,
+                                   loc::kNewBuyLink.value},
+                      OmissionCase{"market_order",
+                                   "/Order/buy/",
+                                   {},
+                                   loc::kMarketOrder.key,
+                                   IdAttribute(loc::kMarketOrder),
+                                   IdAttribute(loc::kConditionAtOpen)},
+                      OmissionCase{"margin_type_general",
+                                   "/Order/sell/",
+                                   {},
+                                   loc::kSellGeneralMargin.key,
+                                   IdAttribute(loc::kSellGeneralMargin),
+                                   "id=\"marginStandard\""},
+                      OmissionCase{"quantity_field",
+                                   "/Order/sell/",
+                                   {},
+                                   loc::kQuantityField.key,
+                                   NameAttribute(loc::kQuantityField),
+                                   NameAttribute(loc::kConfirmOrderButton)},
+                      OmissionCase{"trading_password", "/Order/sell/confirm/", SellForm(),
+                                   loc::kTradingPasswordField.key,
+                                   NameAttribute(loc::kTradingPasswordField),
+                                   IdAttribute(loc::kOrderSubmit)},
+                      OmissionCase{"confirmation_submit", "/Order/buy/confirm/", BuyForm(),
+                                   loc::kOrderSubmit.key, IdAttribute(loc::kOrderSubmit),
+                                   NameAttribute(loc::kTradingPasswordField)},
+                      OmissionCase{"whole_position_button",
+                                   "/Delivery/genbiki/1001/",
+                                   {},
+                                   loc::kMaxButton.key,
+                                   IdAttribute(loc::kMaxButton),
+                                   IdAttribute(loc::kGenbikiConfirm)},
+                      OmissionCase{"delivery_confirm",
+                                   "/Delivery/genwatashi/1001/",
+                                   {},
+                                   loc::kGenbikiConfirm.key,
+                                   IdAttribute(loc::kGenbikiConfirm),
+                                   IdAttribute(loc::kMaxButton)}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

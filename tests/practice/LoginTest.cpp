@@ -57,8 +57,8 @@ TEST_F(SiteTest, RightLoginLeadsToTheLoggedInTopPage) {
 
   const std::string top = Page(fresh.Get("/Top/"));
   EXPECT_FALSE(Contains(top, kLoginForm));
-  EXPECT_TRUE(Contains(top, "name=\"searchWord\""));
-  EXPECT_TRUE(Contains(top, "id=\"orderMenuLink\""));
+  EXPECT_TRUE(Contains(top, NameAttribute(loc::kSearchInput)));
+  EXPECT_TRUE(Contains(top, IdAttribute(loc::kOrderMenuLink)));
 }
 
 TEST_F(SiteTest, EachLoginHasItsOwnSession) {
@@ -75,7 +75,7 @@ TEST_P(PageWithoutLogin, AnswersTheLoginPage) {
   PracticeClient stranger(site.Port());
   const std::string page = Page(stranger.Get(GetParam()));
   EXPECT_TRUE(Contains(page, kLoginForm));
-  EXPECT_FALSE(Contains(page, "id=\"orderMenuLink\""));
+  EXPECT_FALSE(Contains(page, IdAttribute(loc::kOrderMenuLink)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageWithoutLogin,

@@ -56,7 +56,7 @@ TEST_P(OrderToken, SecondSubmitWithTheSameTokenIsRefusedAndBooksNothing) {
   EXPECT_TRUE(Contains(again, kSpentTokenError)) << again;
   EXPECT_FALSE(Contains(again, kOrderNumber));
   EXPECT_FALSE(Contains(again, kPasswordField)) << "not the confirmation page";
-  EXPECT_TRUE(Contains(again, "id=\"orderMenuLink\"")) << "a page of the logged-in site";
+  EXPECT_TRUE(Contains(again, IdAttribute(loc::kOrderMenuLink))) << "a page of the logged-in site";
   EXPECT_EQ(site.Ledger().size(), 1u);
 
   const json requests = site.Requests();
@@ -84,7 +84,7 @@ TEST_P(OrderToken, EveryConfirmationHasAFreshToken) {
 TEST_P(OrderToken, RefusedSubmitAnswersAFreshTokenThatPlacesTheCorrectedOrder) {
   const httplib::Params form = Confirmed();
   const std::string refused =
-      Page(client->Post(GetParam().submit, With(form, "toriPasswd", "wrong")));
+      Page(client->Post(GetParam().submit, With(form, field::kTradingPassword, "wrong")));
   ASSERT_TRUE(Contains(refused, "取引パスワードが正しくありません")) << refused;
   const std::string fresh = TokenOf(refused);
   ASSERT_FALSE(fresh.empty());
@@ -129,8 +129,8 @@ TEST_F(SiteTest, AcceptThenFaultsWorkOnAnyPageAndWearOff) {
                   {"/Order/", {{"accept_then_drop", true}, {"times", 1}}}});
   EXPECT_EQ(client->Get("/Top/")->status, 503);
   EXPECT_FALSE(client->Get("/Order/"));
-  EXPECT_TRUE(Contains(Page(client->Get("/Top/")), "id=\"orderMenuLink\""));
-  EXPECT_TRUE(Contains(Page(client->Get("/Order/")), "新規売付"));
+  EXPECT_TRUE(Contains(Page(client->Get("/Top/")), IdAttribute(loc::kOrderMenuLink)));
+  EXPECT_TRUE(Contains(Page(client->Get("/Order/")), loc::kNewSellLink.value));
 }
 
 TEST_F(SiteTest, AcceptThenStatusOnTheLoginHandsOutNoSession) {

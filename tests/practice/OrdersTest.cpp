@@ -47,13 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedOrder,
     ::testing::Values(
         RefusalCase{"sell_wrong_trading_password", kSellSubmit,
-                    With(SellForm(), "toriPasswd", kTradingPassword + "!"), kWrongPassword},
-        RefusalCase{"sell_without_trading_password", kSellSubmit, Without(SellForm(), "toriPasswd"),
+                    With(SellForm(), field::kTradingPassword, kTradingPassword + "!"),
                     kWrongPassword},
-        RefusalCase{"sell_one_over_the_inventory", kSellSubmit, With(SellForm(), "suryo", "1201"),
+        RefusalCase{"sell_without_trading_password", kSellSubmit,
+                    Without(SellForm(), field::kTradingPassword), kWrongPassword},
+        RefusalCase{"sell_one_over_the_inventory", kSellSubmit,
+                    With(SellForm(), field::kQuantity, "1201"),
                     "一般信用売建可能数量を超えています"},
         RefusalCase{"sell_where_the_inventory_is_zero", kSellSubmit,
-                    With(SellForm(), "meigCd", "1003"), "一般信用売建可能数量を超えています"},
+                    With(SellForm(), field::kStock, "1003"), "一般信用売建可能数量を超えています"},
         RefusalCase{"sell_without_price_kind", kSellSubmit, Without(SellForm(), "sasinari"),
                     "価格（成行・執行条件）を選択してください"},
         RefusalCase{"sell_at_a_limit_price", kSellSubmit, With(SellForm(), "sasinari", "limit"),
@@ -64,22 +66,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "口座区分を選択してください"},
         RefusalCase{"sell_without_margin_type", kSellSubmit, Without(SellForm(), "shinyoKbn"),
                     "信用取引区分を選択してください"},
-        RefusalCase{"sell_of_zero_shares", kSellSubmit, With(SellForm(), "suryo", "0"),
+        RefusalCase{"sell_of_zero_shares", kSellSubmit, With(SellForm(), field::kQuantity, "0"),
                     kBadQuantity},
-        RefusalCase{"sell_of_negative_shares", kSellSubmit, With(SellForm(), "suryo", "-100"),
-                    kBadQuantity},
-        RefusalCase{"sell_of_a_fraction", kSellSubmit, With(SellForm(), "suryo", "1.5"),
+        RefusalCase{"sell_of_negative_shares", kSellSubmit,
+                    With(SellForm(), field::kQuantity, "-100"), kBadQuantity},
+        RefusalCase{"sell_of_a_fraction", kSellSubmit, With(SellForm(), field::kQuantity, "1.5"),
                     kBadQuantity},
         RefusalCase{"sell_with_thousands_separator", kSellSubmit,
-                    With(SellForm(), "suryo", "1,000"), kBadQuantity},
-        RefusalCase{"sell_with_full_width_digits", kSellSubmit, With(SellForm(), "suryo", "１００"),
+                    With(SellForm(), field::kQuantity, "1,000"), kBadQuantity},
+        RefusalCase{"sell_with_full_width_digits", kSellSubmit,
+                    With(SellForm(), field::kQuantity, "１００"), kBadQuantity},
+        RefusalCase{"sell_without_quantity", kSellSubmit, With(SellForm(), field::kQuantity, ""),
                     kBadQuantity},
-        RefusalCase{"sell_without_quantity", kSellSubmit, With(SellForm(), "suryo", ""),
-                    kBadQuantity},
-        RefusalCase{"sell_of_an_unknown_stock", kSellSubmit, With(SellForm(), "meigCd", "9999"),
-                    "銘柄コードが正しくありません"},
+        RefusalCase{"sell_of_an_unknown_stock", kSellSubmit,
+                    With(SellForm(), field::kStock, "9999"), "銘柄コードが正しくありません"},
         RefusalCase{"buy_wrong_trading_password", kBuySubmit,
-                    With(BuyForm(), "toriPasswd", kLoginPassword), kWrongPassword},
+                    With(BuyForm(), field::kTradingPassword, kLoginPassword), kWrongPassword},
         RefusalCase{"buy_without_repayment_term", kBuySubmit, Without(BuyForm(), "hensaiKigen"),
                     "弁済期限を選択してください"},
         RefusalCase{"buy_without_price_kind", kBuySubmit, Without(BuyForm(), "sasinari"),
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"genbiki_without_quantity", "/Delivery/genbiki/1001/submit/", DeliveryForm(""),
                     kBadQuantity},
         RefusalCase{"genwatashi_wrong_trading_password", "/Delivery/genwatashi/1001/submit/",
-                    With(DeliveryForm("100"), "toriPasswd", "wrong"), kWrongPassword}),
+                    With(DeliveryForm("100"), field::kTradingPassword, "wrong"), kWrongPassword}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct AcceptedCase {
@@ -202,27 +204,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SiteTest, SellOfTheWholeInventoryLeavesNoneForTheNextShare) {
-  EXPECT_TRUE(
-      Contains(Page(client->Post(kSellSubmit, With(SellForm(), "suryo", "1200"))), kOrderNumber));
+  EXPECT_TRUE(Contains(Page(client->Post(kSellSubmit, With(SellForm(), field::kQuantity, "1200"))),
+                       kOrderNumber));
   EXPECT_EQ(Inventory("1001"), 0);
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1001/")), "一般信用売建可能数量: 0株"));
 
-  const std::string refused = Page(client->Post(kSellSubmit, With(SellForm(), "suryo", "1")));
+  const std::string refused =
+      Page(client->Post(kSellSubmit, With(SellForm(), field::kQuantity, "1")));
   EXPECT_TRUE(Contains(refused, "一般信用売建可能数量を超えています"));
   EXPECT_EQ(site.Ledger().size(), 1u);
 }
 
 TEST_F(SiteTest, DeliveryRemovesOnlyItsPositionFromTheStockPage) {
   const std::string before = Page(client->Get("/Stock/1001/"));
-  ASSERT_TRUE(Contains(before, "id=\"genbikiLink\""));
-  ASSERT_TRUE(Contains(before, "id=\"genwatashiLink\""));
+  ASSERT_TRUE(Contains(before, IdAttribute(loc::kGenbikiPositionStep)));
+  ASSERT_TRUE(Contains(before, IdAttribute(loc::kGenwatashiPositionStep)));
 
   ASSERT_TRUE(Contains(Page(client->Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100"))),
                        kOrderNumber));
 
   const std::string after = Page(client->Get("/Stock/1001/"));
-  EXPECT_FALSE(Contains(after, "id=\"genbikiLink\""));
-  EXPECT_TRUE(Contains(after, "id=\"genwatashiLink\""));
+  EXPECT_FALSE(Contains(after, IdAttribute(loc::kGenbikiPositionStep)));
+  EXPECT_TRUE(Contains(after, IdAttribute(loc::kGenwatashiPositionStep)));
   const std::string again =
       Page(client->Post("/Delivery/genbiki/1001/submit/", DeliveryForm("100")));
   EXPECT_TRUE(Contains(again, kNoPosition));
@@ -263,7 +266,7 @@ TEST_F(SiteTest, ControlApiLedgerIsTheLedger) {
 
 TEST_F(SiteTest, ConfirmationCarriesTheEntryOnWithoutBookingIt) {
   const std::string page =
-      Page(client->Post("/Order/sell/confirm/", Without(SellForm(), "toriPasswd")));
+      Page(client->Post("/Order/sell/confirm/", Without(SellForm(), field::kTradingPassword)));
   EXPECT_TRUE(Contains(page, kPasswordField));
   EXPECT_TRUE(Contains(page, "name=\"shinyoKbn\" value=\"general\""));
   EXPECT_TRUE(Contains(page, "name=\"sasinari\" value=\"open\""));

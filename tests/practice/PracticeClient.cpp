@@ -1,5 +1,8 @@
 #include "PracticeClient.h"
 
+#include "engine/Locators.h"
+#include "practice/Paths.h"
+
 namespace practice_test {
 
 PracticeClient::PracticeClient(int port) : client_("127.0.0.1", port) {
@@ -26,8 +29,10 @@ httplib::Result PracticeClient::PostJson(const std::string& path, const std::str
 
 httplib::Result PracticeClient::Login(const std::string& branch, const std::string& account,
                                       const std::string& password) {
-  auto result = Post("/Login/0/login/ipan_web/exec/",
-                     {{"koza1", branch}, {"koza2", account}, {"passwd", password}});
+  auto result =
+      Post(practice::path::kLoginSubmit, {{tavelune::locators::kBranchField.value, branch},
+                                          {tavelune::locators::kAccountField.value, account},
+                                          {tavelune::locators::kPasswordField.value, password}});
   if (result && result->has_header("Set-Cookie")) {
     const std::string set_cookie = result->get_header_value("Set-Cookie");
     cookie_ = set_cookie.substr(0, set_cookie.find(';'));

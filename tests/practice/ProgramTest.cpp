@@ -82,8 +82,8 @@ TEST_F(Program, PrintsOneLineAndNoSecretWhateverItIsSent) {
   PracticeClient client(port);
   EXPECT_EQ(client.Login(kSecrets[0], kSecrets[1], "wrong")->status, 200);
   EXPECT_EQ(client.Login(kSecrets[0], kSecrets[1], kSecrets[2])->status, 303);
-  client.Post("/Order/sell/submit/", With(SellForm(), "toriPasswd", kSecrets[2]));
-  client.Post("/Order/sell/submit/", With(SellForm(), "toriPasswd", kSecrets[3]));
+  client.Post("/Order/sell/submit/", With(SellForm(), field::kTradingPassword, kSecrets[2]));
+  client.Post("/Order/sell/submit/", With(SellForm(), field::kTradingPassword, kSecrets[3]));
   client.PostJson("/__practice/state",
                   std::string(R"({"accounts": [{"branch": ")") + kSecrets[0] + "\" oops");
   client.PostJson("/__practice/state",

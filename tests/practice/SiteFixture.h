@@ -9,40 +9,58 @@
 #include <nlohmann/json.hpp>
 
 #include "PracticeClient.h"
+#include "engine/Locators.h"
+#include "practice/Orders.h"
 #include "practice/PracticeSite.h"
 
 namespace practice_test {
 
+namespace loc = tavelune::locators;
+namespace field = practice::field;
+
+// How the practice markup spells an element of the page model.
+inline std::string NameAttribute(const loc::Element& element) {
+  return std::string("name=\"") + (element.by == browser::By::Name ? element.value : element.key) +
+         "\"";
+}
+inline std::string IdAttribute(const loc::Element& element) {
+  return std::string("id=\"") + element.key + "\"";
+}
+inline std::string ClassAttribute(const loc::Element& element) {
+  return std::string("class=\"") + element.value + "\"";
+}
+
 // Markers of the pages in their HTML.
-inline constexpr const char* kLoginForm = "name=\"koza1\"";
-inline constexpr const char* kPasswordField = "name=\"toriPasswd\"";
-inline constexpr const char* kSubmitButton = "id=\"orderSubmit\"";
+inline const std::string kLoginForm = NameAttribute(loc::kBranchField);
+inline const std::string kPasswordField = NameAttribute(loc::kTradingPasswordField);
+inline const std::string kSubmitButton = IdAttribute(loc::kOrderSubmit);
+
 inline constexpr const char* kOrderNumber = "id=\"orderNo\"";
 
 // A complete sell: general margin, at the open, general account.
 inline httplib::Params SellForm() {
-  return {{"meigCd", "1001"},
-          {"suryo", "100"},
+  return {{field::kStock, "1001"},
+          {field::kQuantity, "100"},
           {"sasinari", "open"},
           {"kikan", "today"},
           {"kozaKbn", "general"},
           {"shinyoKbn", "general"},
-          {"toriPasswd", kTradingPassword}};
+          {field::kTradingPassword, kTradingPassword}};
 }
 
 // A complete buy: six-month standard margin, at market, default account.
 inline httplib::Params BuyForm() {
-  return {{"meigCd", "1001"},
-          {"suryo", "100"},
+  return {{field::kStock, "1001"},
+          {field::kQuantity, "100"},
           {"sasinari", "market"},
           {"kikan", "today"},
           {"kozaKbn", "default"},
           {"hensaiKigen", "6months"},
-          {"toriPasswd", kTradingPassword}};
+          {field::kTradingPassword, kTradingPassword}};
 }
 
 inline httplib::Params DeliveryForm(const std::string& quantity) {
-  return {{"suryo", quantity}, {"toriPasswd", kTradingPassword}};
+  return {{field::kQuantity, quantity}, {field::kTradingPassword, kTradingPassword}};
 }
 
 inline httplib::Params With(httplib::Params form, const std::string& key,

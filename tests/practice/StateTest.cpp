@@ -153,7 +153,7 @@ TEST_F(SiteTest, InventoryShownWithThousandsSeparatorsOrAsItsText) {
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1003/")), ">一般信用売建可能数量: 0株<"));
 
   const std::string refused =
-      Page(client->Post("/Order/sell/submit/", With(SellForm(), "meigCd", "1002")));
+      Page(client->Post("/Order/sell/submit/", With(SellForm(), field::kStock, "1002")));
   EXPECT_TRUE(Contains(refused, "一般信用売建可能数量を超えています"));
 }
 
@@ -169,13 +169,14 @@ TEST_F(SiteTest, ScheduledInventoryTakesEffectAtItsLocalTime) {
 
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1003/")), "一般信用売建可能数量: 0株"));
   EXPECT_TRUE(
-      Contains(Page(client->Post("/Order/sell/submit/", With(SellForm(), "meigCd", "1003"))),
+      Contains(Page(client->Post("/Order/sell/submit/", With(SellForm(), field::kStock, "1003"))),
                "一般信用売建可能数量を超えています"));
 
   now = nine;
   EXPECT_TRUE(Contains(Page(client->Get("/Stock/1003/")), "一般信用売建可能数量: 500株"));
-  const std::string receipt = Page(client->Post(
-      "/Order/sell/submit/", With(With(SellForm(), "meigCd", "1003"), "suryo", "500")));
+  const std::string receipt =
+      Page(client->Post("/Order/sell/submit/",
+                        With(With(SellForm(), field::kStock, "1003"), field::kQuantity, "500")));
   EXPECT_TRUE(Contains(receipt, kOrderNumber));
 
   const json ledger = site.Ledger();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ChildProcess.h"
+#include "engine/Locators.h"
 
 namespace practice_test {
 
@@ -27,6 +28,21 @@ inline Find ByName(const std::string& name) { return {Using::Css, "*[name=\"" + 
 inline Find ByClass(const std::string& name) { return {Using::Css, "." + name}; }
 inline Find ByXPath(const std::string& xpath) { return {Using::XPath, xpath}; }
 inline Find ByLinkText(const std::string& text) { return {Using::LinkText, text}; }
+
+// An element of the page model, found as the flows find it.
+inline Find At(const tavelune::locators::Element& element) {
+  switch (element.by) {
+    case browser::By::Name:
+      return ByName(element.value);
+    case browser::By::ClassName:
+      return ByClass(element.value);
+    case browser::By::LinkText:
+      return ByLinkText(element.value);
+    case browser::By::XPath:
+      break;
+  }
+  return ByXPath(element.value);
+}
 
 class WebDriver {
  public:

@@ -29,8 +29,8 @@ inline std::string Describe(const browser::Locator& locator) {
   return "?";
 }
 
-// The journal's name of an XPath locator.
-inline std::string X(const char* xpath) { return std::string("xpath=") + xpath; }
+// The journal's name of an element of the page model.
+inline std::string X(const tavelune::locators::Element& element) { return Describe(element); }
 
 struct FakeSite {
   std::vector<std::string> journal;  // "open", "navigate URL", "type LOC TEXT", "click LOC", ...
@@ -115,9 +115,9 @@ class FakeSession final : public browser::Session {
       throw browser::Error(browser::ErrorCode::UnknownError, "cannot determine loading status");
     }
     if (Absent(locator)) return false;
-    const bool confirmation = locator.value == tavelune::locators::kTradingPasswordField ||
-                              locator.value == tavelune::locators::kOrderSubmit ||
-                              locator.value == tavelune::locators::kDeliverySubmit;
+    const bool confirmation = locator.value == tavelune::locators::kTradingPasswordField.value ||
+                              locator.value == tavelune::locators::kOrderSubmit.value ||
+                              locator.value == tavelune::locators::kDeliverySubmit.value;
     return confirmation ? site_.ordersRefused : true;
   }
   void Close() noexcept override {

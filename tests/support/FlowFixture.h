@@ -32,7 +32,7 @@ class FlowFixture : public ::testing::Test {
                                                {"Kouza_no", "2345678"},
                                                {"PassWard", "login-pass"},
                                                {"Tori_PassWard", "trade-pass"}};
-    site.texts[tavelune::locators::kInventorySpan] = "一般信用売建可能数量: 500株";
+    site.texts[tavelune::locators::kInventorySpan.value] = "一般信用売建可能数量: 500株";
   }
   void TearDown() override {
     tavelune::CloseSession();

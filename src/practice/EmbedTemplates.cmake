@@ -1,0 +1,21 @@
+# Writes OUTPUT, a C++ file that holds every TEMPLATE_DIR/*.html as a string,
+# for TemplateMarkup (practice/Template.h). Run by the build whenever a
+# template changes.
+file(GLOB templates "${TEMPLATE_DIR}/*.html")
+list(SORT templates)
+set(code "// Generated from src/practice/pages by EmbedTemplates.cmake: edit the templates.\n")
+string(APPEND code "#include <stdexcept>\n#include <string>\n\n#include \"practice/Template.h\"\n\n")
+string(APPEND code "namespace practice {\n\nstd::string_view TemplateMarkup(std::string_view name) {\n")
+foreach(template ${templates})
+  get_filename_component(stem "${template}" NAME_WE)
+  file(READ "${template}" markup)
+  string(FIND "${markup}" ")tavelune\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${template} holds the string delimiter )tavelune\"")
+  endif()
+  string(APPEND code "  if (name == \"${stem}\") return R\"tavelune(${markup})tavelune\";\n")
+endforeach()
+string(APPEND code "  throw std::logic_error(\"no page template \" + std::string(name));\n}\n\n}  // namespace practice\n")
+file(WRITE "${OUTPUT}.new" "${code}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
