@@ -353,7 +353,8 @@ const ReceiptCase kReceipts[] = {
     {"LoggedInPagePastTheConfirmation", [](FakeSite&) {}, true},
     {"BrowsersOwnErrorPage",
      [](FakeSite& s) {
-       AfterSubmit(s, {loc::kSearchInput.value, loc::kOrderMenuLink.value}, "chrome-error://chromewebdata/");
+       AfterSubmit(s, {loc::kSearchInput.value, loc::kOrderMenuLink.value},
+                   "chrome-error://chromewebdata/");
      },
      false},
     {"ErrorPageOfTheSiteWithoutItsHeader",
@@ -361,9 +362,10 @@ const ReceiptCase kReceipts[] = {
        AfterSubmit(s, {loc::kSearchInput.value, loc::kOrderMenuLink.value});
      },
      false},
-    {"PageWithoutTheOrderMenuLink", [](FakeSite& s) { AfterSubmit(s, {loc::kOrderMenuLink.value}); },
+    {"PageWithoutTheOrderMenuLink",
+     [](FakeSite& s) { AfterSubmit(s, {loc::kOrderMenuLink.value}); }, false},
+    {"PageWithoutTheHeaderSearch", [](FakeSite& s) { AfterSubmit(s, {loc::kSearchInput.value}); },
      false},
-    {"PageWithoutTheHeaderSearch", [](FakeSite& s) { AfterSubmit(s, {loc::kSearchInput.value}); }, false},
     {"LoggedInLookingPageOfAnotherHost",
      [](FakeSite& s) { AfterSubmit(s, {}, "https://site.test.example/Top/"); }, false},
     {"PageThatDidNotChangeInTime",

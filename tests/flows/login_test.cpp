@@ -95,7 +95,8 @@ const AfterLoginCase kAfterLogin[] = {
      tavelune::LoginOutcome::CredentialsRefused},
     {"PageWithoutHeaderOrLoginForm",
      [](FakeSite& s) {
-       s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value, loc::kBranchField.value};
+       s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value,
+                                                    loc::kBranchField.value};
      },
      tavelune::LoginOutcome::StepFailed},
     {"BrowsersErrorPage",

@@ -276,9 +276,12 @@ const WaitCase kWaits[] = {
     {"HealthySession", [](FakeSite&) {}, false},
     {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true},
     {"SiteLoggedTheSessionOut",
-     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value}; }, true},
+     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value}; },
+     true},
     {"BrowserShowsItsErrorPage",
-     [](FakeSite& s) { s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/"; },
+     [](FakeSite& s) {
+       s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/";
+     },
      true},
 };
 
