@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "browser/DriverMessages.h"
 #include "browser/LocatorQuery.h"
+#include "browser/PointerClick.h"
 #include "browser/ProgramLocations.h"
 #include "browser/SessionRequests.h"
 
@@ -12,9 +14,6 @@ namespace browser {
 namespace {
 
 using Json = nlohmann::json;
-
-// The key under which W3C WebDriver gives an element reference.
-constexpr const char* kElementKey = "element-6066-11e4-a52e-4f735466cecf";
 
 std::string StringMember(const Json& value, const char* key, Command command) {
   if (value.is_object() && value.contains(key) && value.at(key).is_string())
@@ -33,13 +32,6 @@ bool PageWasReplaced(ErrorCode code) {
 bool IsPassingNavigationError(ErrorCode code) {
   return code == ErrorCode::UnknownError || code == ErrorCode::JavascriptError ||
          code == ErrorCode::Timeout;
-}
-
-// Answers to Element Click that say the click never reached the page.
-bool ClickWasNotDispatched(ErrorCode code) {
-  return code == ErrorCode::ElementClickIntercepted || code == ErrorCode::ElementNotInteractable ||
-         code == ErrorCode::StaleElementReference || code == ErrorCode::NoSuchElement ||
-         code == ErrorCode::SessionClosed;
 }
 
 }  // namespace
@@ -112,7 +104,7 @@ std::string ChromeSession::FindElement(const Locator& locator) {
   const LocatorQuery query = ToLocatorQuery(locator);
   const Json value =
       Call(Command::FindElement, {}, Json{{"using", query.strategy}, {"value", query.selector}});
-  return StringMember(value, kElementKey, Command::FindElement);
+  return StringMember(value, kElementReferenceKey, Command::FindElement);
 }
 
 void ChromeSession::SetImplicitWait(std::chrono::milliseconds wait) {
@@ -128,21 +120,43 @@ void ChromeSession::Type(const Locator& locator, const std::string& text) {
   Call(Command::ElementSendKeys, element, Json{{"text", text}});
 }
 
-void ChromeSession::Click(const Locator& locator) {
-  const std::string element = FindElement(locator);
-  Call(Command::ElementClick, element);
+void ChromeSession::FindAhead(const Locator& locator) {
+  foundAhead_.reset();
+  if (auto element = FindNow(locator)) foundAhead_ = FoundElement{locator, std::move(*element)};
 }
 
-void ChromeSession::ClickToNewPage(const Locator& locator) {
-  const std::string element = FindElement(locator);
-  try {
-    Call(Command::ElementClick, element);
-  } catch (const Error& error) {
-    if (ClickWasNotDispatched(error.code())) throw;
-    throw ClickSentError(error.code(), error.what());
+std::string ChromeSession::PointerClick(const Locator& locator, bool mayHaveLeftThePage) {
+  const auto send = [&](const std::string& element) {
+    try {
+      Call(Command::PerformActions, {}, PointerClickParameters(element));
+    } catch (const Error& error) {
+      if (!mayHaveLeftThePage || PointerClickWasNotDispatched(error.code())) throw;
+      throw ClickSentError(error.code(), error.what());
+    }
+  };
+  const auto ahead = std::exchange(foundAhead_, std::nullopt);
+  if (ahead && ahead->locator == locator) {
+    try {
+      send(ahead->element);
+      return ahead->element;
+    } catch (const ClickSentError&) {
+      throw;
+    } catch (const Error& error) {
+      // The page it was found on has gone; nothing was clicked: look on this one.
+      if (error.code() != ErrorCode::StaleElementReference) throw;
+    }
   }
+  const std::string element = FindElement(locator);
+  send(element);
+  return element;
+}
+
+void ChromeSession::Click(const Locator& locator) { PointerClick(locator, false); }
+
+void ChromeSession::ClickToNewPage(const Locator& locator) {
+  const std::string clicked = PointerClick(locator, true);
   try {
-    AwaitNewPage(element);
+    AwaitNewPage(clicked);
   } catch (const Error& error) {
     throw ClickSentError(error.code(), error.what());
   }
@@ -174,7 +188,7 @@ std::string ChromeSession::Text(const Locator& locator) {
   return value.get<std::string>();
 }
 
-bool ChromeSession::IsPresent(const Locator& locator) {
+std::optional<std::string> ChromeSession::FindNow(const Locator& locator) {
   // Find Elements also waits the implicit wait for a first match.
   SetImplicitWait(std::chrono::milliseconds::zero());
   Json found;
@@ -189,8 +203,11 @@ bool ChromeSession::IsPresent(const Locator& locator) {
   SetImplicitWait(waits_.implicitWait);
   if (!found.is_array())
     throw Error(ErrorCode::ProtocolError, "Find Elements: the answer is not a list");
-  return !found.empty();
+  if (found.empty()) return std::nullopt;
+  return StringMember(found.front(), kElementReferenceKey, Command::FindElements);
 }
+
+bool ChromeSession::IsPresent(const Locator& locator) { return FindNow(locator).has_value(); }
 
 std::string ChromeSession::CurrentUrl() {
   const Json value = Call(Command::GetCurrentUrl);

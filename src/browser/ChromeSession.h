@@ -26,6 +26,7 @@ class ChromeSession final : public Session {
   void Type(const Locator& locator, const std::string& text) override;
   void Click(const Locator& locator) override;
   void ClickToNewPage(const Locator& locator) override;
+  void FindAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   bool IsPresent(const Locator& locator) override;
   std::string CurrentUrl() override;
@@ -49,8 +50,19 @@ class ChromeSession final : public Session {
   nlohmann::json Call(Command command, std::string_view elementId = {},
                       const nlohmann::json& parameters = nullptr);
   std::string FindElement(const Locator& locator);
+  // The first match on the page as it is now, without the implicit wait.
+  std::optional<std::string> FindNow(const Locator& locator);
   void SetImplicitWait(std::chrono::milliseconds wait);
   void AwaitNewPage(const std::string& clickedElement);
+  // Clicks the element found ahead for the locator, or else finds it now, and
+  // returns the element clicked. With mayHaveLeftThePage, a failure once the
+  // click may have reached the page throws ClickSentError.
+  std::string PointerClick(const Locator& locator, bool mayHaveLeftThePage);
+
+  struct FoundElement {
+    Locator locator;
+    std::string element;
+  };
 
   SessionSettings settings_;
   Waits waits_;
@@ -59,6 +71,7 @@ class ChromeSession final : public Session {
   std::unique_ptr<DriverProcess> driver_;
   std::unique_ptr<WebDriverClient> client_;
   std::string sessionId_;
+  std::optional<FoundElement> foundAhead_;
   bool closed_ = false;
 };
 

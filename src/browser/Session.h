@@ -33,13 +33,18 @@ class Session {
   virtual void Navigate(const std::string& url) = 0;
   // Types after what the element holds; nothing is cleared first.
   virtual void Type(const Locator& locator, const std::string& text) = 0;
-  // A click that leads to a new page returns after that page has loaded.
+  // After a click that leads to a new page, the next operation waits for that
+  // page to load before it looks at it.
   virtual void Click(const Locator& locator) = 0;
   // Clicks an element that leaves the page (a form's submit) and returns once
   // the page it was on has been replaced, within the page-load timeout. A
   // failure once the click may have been dispatched (no answer, a page that
   // did not change in time) throws ClickSentError; before it, browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
+  // Looks for the element now, without waiting, so that the next click, if it
+  // is on this locator, need not look for it first. Should the page have
+  // changed meanwhile, that click looks for the element again.
+  virtual void FindAhead(const Locator& locator) { (void)locator; }
   virtual std::string Text(const Locator& locator) = 0;
   // Whether the current page holds a match now, without the implicit wait.
   virtual bool IsPresent(const Locator& locator) = 0;

@@ -22,6 +22,7 @@ constexpr std::array kCommands{
                 "/session/{sessionId}/element/{elementId}/value"},
     CommandSpec{Command::ElementClick, "Element Click", "POST",
                 "/session/{sessionId}/element/{elementId}/click"},
+    CommandSpec{Command::PerformActions, "Perform Actions", "POST", "/session/{sessionId}/actions"},
     CommandSpec{Command::GetElementText, "Get Element Text", "GET",
                 "/session/{sessionId}/element/{elementId}/text"},
     CommandSpec{Command::GetElementTagName, "Get Element Tag Name", "GET",
@@ -71,6 +72,7 @@ std::chrono::milliseconds AnswerTimeLimit(Command command, const Waits& waits) {
     case Command::FindElements:
     case Command::ElementSendKeys:
     case Command::ElementClick:
+    case Command::PerformActions:
     case Command::GetElementText:
     case Command::GetElementTagName:
     case Command::GetCurrentUrl:

@@ -7,6 +7,9 @@
 
 namespace browser {
 
+// The key under which W3C WebDriver gives and takes an element reference.
+inline constexpr const char* kElementReferenceKey = "element-6066-11e4-a52e-4f735466cecf";
+
 enum class Command {
   Status,
   NewSession,
@@ -18,6 +21,7 @@ enum class Command {
   FindElements,
   ElementSendKeys,
   ElementClick,
+  PerformActions,
   GetElementText,
   GetElementTagName,
   GetCurrentUrl,

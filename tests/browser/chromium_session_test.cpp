@@ -60,6 +60,15 @@ void AddPages(PageServer& pages) {
         return "<!doctype html><p id='echo'>q=" + request.get_param_value("q") + "</p>";
       },
       kSlowPage);
+  pages.Page("/choices", R"(<!doctype html><form action="/echo">
+    <label><input type="radio" name="q" value="chosen"><span id="choice">choose</span></label>
+    <button type="submit" id="hidden" style="display:none">hidden</button>
+    <div style="height:3000px"></div><button type="submit" id="far">far below</button></form>)");
+  for (const char* which : {"first", "second"})
+    pages.Page(std::string("/ahead-") + which,
+               std::string(R"(<!doctype html><form action="/echo">
+    <input type="hidden" name="q" value=")") +
+                   which + R"("><input type="submit" class="go" value="Go"></form>)");
   pages.Page("/stays", R"(<!doctype html><button id="stay" onclick="return false">Stay</button>)");
   pages.Page("/text", R"(<!doctype html><body>
     <div id="inline">  Hello   <span style="display:none">hidden</span><b>world</b>
@@ -133,10 +142,10 @@ TEST_F(ChromiumSessionTest, EveryStrategyFindsTheFirstMatchInDocumentOrder) {
     EXPECT_EQ(session().Text(locator), text) << locator.value;
 }
 
-TEST_F(ChromiumSessionTest, LinkTextMatchesTheWholeVisibleTextAndClickWaitsForTheNewPage) {
+TEST_F(ChromiumSessionTest, LinkTextMatchesTheWholeVisibleTextAndTheNextLookSeesTheNewPage) {
   session().Navigate(Url("/locators"));
   session().Click(ByLinkText("Next"));  // not "Next page"; the first whole match is link 2
-  // No waiting here: the page must be there when Click returns.
+  // No waiting of ours: the look that follows the click sees the new page.
   EXPECT_TRUE(session().IsPresent(ByXPath("//h1[@id='arrived']")));
   EXPECT_EQ(session().Text(ByXPath("//h1")), "arrived from 2");
 }
@@ -170,6 +179,50 @@ TEST(ChromiumClickToNewPage, ClickThatLeavesThePageInPlaceFailsAfterThePageLoadT
   EXPECT_EQ(code, ErrorCode::Timeout);
   EXPECT_GE(took, std::chrono::milliseconds(1500));
   EXPECT_LT(took, std::chrono::milliseconds(8000));
+}
+
+TEST_F(ChromiumSessionTest, ClickChoosesThroughALabelAndReachesAButtonBelowTheFold) {
+  session().Navigate(Url("/choices"));
+  session().Click(ByXPath("//span[@id='choice']"));
+  session().ClickToNewPage(ByXPath("//button[@id='far']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=chosen");
+}
+
+TEST_F(ChromiumSessionTest, AClickOnAnElementNotShownIsRefusedBeforeAnythingIsSent) {
+  session().Navigate(Url("/choices"));
+  try {
+    session().ClickToNewPage(ByXPath("//button[@id='hidden']"));
+    ADD_FAILURE() << "the click went through";
+  } catch (const ClickSentError& error) {
+    ADD_FAILURE() << "reported as possibly sent: " << error.what();
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::ElementNotInteractable);
+  }
+  EXPECT_TRUE(session().IsPresent(ByXPath("//button[@id='far']")));
+}
+
+TEST_F(ChromiumSessionTest, AnElementFoundAheadIsLookedForAgainOnceItsPageHasGone) {
+  for (const bool pageChanged : {false, true}) {
+    SCOPED_TRACE(pageChanged ? "page changed" : "same page");
+    session().Navigate(Url("/ahead-first"));
+    session().FindAhead(ByClassName("go"));
+    if (pageChanged) session().Navigate(Url("/ahead-second"));
+    session().ClickToNewPage(ByClassName("go"));
+    EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), pageChanged ? "q=second" : "q=first");
+  }
+}
+
+TEST(ChromiumFindAhead, LooksWithoutTheImplicitWait) {
+  PageServer pages;
+  AddPages(pages);
+  auto settings = test::ChromiumSettings();
+  settings.implicitWait = 20s;
+  auto session = ChromeSession::Open(settings);
+  session->Navigate(pages.Url("/late"));
+  // The element comes 400 ms after the load: not there yet for the look ahead.
+  const auto took = TimeOf([&] { session->FindAhead(ByName("late")); });
+  EXPECT_LT(took, 10s);
+  EXPECT_EQ(session->Text(ByName("late")), "arrived late");
 }
 
 TEST_F(ChromiumSessionTest, TextIsTheVisibleText) {

@@ -153,6 +153,8 @@ TEST(WebDriverClientTest, SendsEachCommandAsW3COverOneConnection) {
        R"({"text":"abc"})"},
       // ChromeDriver refuses a POST without a JSON body.
       {Command::ElementClick, nullptr, "POST", "/session/s1/element/e1/click", "{}"},
+      {Command::PerformActions, Json{{"actions", Json::array()}}, "POST", "/session/s1/actions",
+       R"({"actions":[]})"},
       {Command::GetElementText, nullptr, "GET", "/session/s1/element/e1/text", ""},
       {Command::DeleteSession, nullptr, "DELETE", "/session/s1", ""},
   };
@@ -332,7 +334,7 @@ TEST(AnswerTimeLimitTest, OutlastsEveryWaitTheDriverMaySpend) {
     for (const Command command :
          {Command::SetTimeouts, Command::SetWindowRect, Command::NavigateTo, Command::FindElement,
           Command::FindElements, Command::ElementSendKeys, Command::ElementClick,
-          Command::GetElementText}) {
+          Command::PerformActions, Command::GetElementText}) {
       // A command may first wait for a page to load, then for an element.
       EXPECT_GT(AnswerTimeLimit(command, waits), waits.implicitWait + waits.pageLoadTimeout)
           << SpecOf(command).name;

@@ -307,24 +307,35 @@ TEST_P(FaultMatrix, InvariantsHold) {
     EXPECT_EQ(LedgerCount(ledger, "buy"), 0) << "a buy after a sell not positively placed";
     EXPECT_FALSE(Has(lines, kBuy.completed));
   }
-  if (cell.step->submitted) {
-    EXPECT_TRUE(Has(lines, cell.step->submitted->unknown));
-  }
   EXPECT_EQ(ledger.size(), static_cast<size_t>(
                                LedgerCount(ledger, "sell") + LedgerCount(ledger, "buy") +
                                LedgerCount(ledger, "genbiki") + LedgerCount(ledger, "genwatashi")));
 
-  // Exactly one failure line for the failing step; after a sell that is not
-  // placed, the buy's own line follows it, last.
   std::vector<std::string> failures;
   for (const auto& line : lines)
     if (IsFailureLine(line)) failures.push_back(line);
-  const bool sellAttempted =
-      flow == Flow::Cross && (Has(lines, kSell.failed) || Has(lines, kSell.unknown));
-  ASSERT_EQ(failures.size(), sellAttempted ? 2u : 1u);
-  if (sellAttempted) {
-    EXPECT_EQ(failures.back(), kBuy.failed);
-    EXPECT_EQ(lines.back(), kBuy.failed);
+  // Every command waits up to the page-load timeout for a page still loading,
+  // so on a busy machine a later command's wait can see the slow page arrive
+  // and the flow go on to the end; then every leg is placed once and said to be.
+  const bool outlasted = cell.fault == Fault::Slow && failures.empty();
+  if (outlasted) {
+    for (const Leg* leg : legs) {
+      EXPECT_TRUE(Has(lines, leg->completed)) << leg->kind;
+      EXPECT_EQ(LedgerCount(ledger, leg->kind), 1) << leg->kind;
+    }
+  } else {
+    if (cell.step->submitted) {
+      EXPECT_TRUE(Has(lines, cell.step->submitted->unknown));
+    }
+    // Exactly one failure line for the failing step; after a sell that is not
+    // placed, the buy's own line follows it, last.
+    const bool sellAttempted =
+        flow == Flow::Cross && (Has(lines, kSell.failed) || Has(lines, kSell.unknown));
+    EXPECT_EQ(failures.size(), sellAttempted ? 2u : 1u);
+    if (sellAttempted && !failures.empty()) {
+      EXPECT_EQ(failures.back(), kBuy.failed);
+      EXPECT_EQ(lines.back(), kBuy.failed);
+    }
   }
 
   // Nothing of the browser is left, and no secret was written anywhere.

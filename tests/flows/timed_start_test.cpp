@@ -64,11 +64,15 @@ TEST_F(TimedStartTest, StockCodeIsTypedAheadInTheLastSecondsAndOnlySearchedAfter
   const auto typed = TimeOfFirst(typeCodeStep);
   EXPECT_GT(typed, At(2024, 3, 5, 10, 1, 58));
   EXPECT_LE(typed, At(2024, 3, 5, 10, 1, 58) + 1ms);
-  // Typing sent nothing; the lookup that follows the start is the search's click.
+  // Typing and finding the button sent nothing; the lookup that follows the
+  // start is the search's click alone.
   const auto journal = site.journal;
   const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
   ASSERT_NE(search, journal.end());
-  EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
+  ASSERT_GE(search - journal.begin(), 2);
+  EXPECT_EQ(*(search - 2), typeCodeStep + " 1234");
+  EXPECT_EQ(*(search - 1), "find ahead " + X(loc::kSearchButton));
+  EXPECT_LT(TimeOfFirst("find ahead"), At(2024, 3, 5, 10, 2, 0));
   EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 2, 0));
 }
 

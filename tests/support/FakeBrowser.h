@@ -95,6 +95,10 @@ class FakeSession final : public browser::Session {
       throw browser::ClickSentError(browser::ErrorCode::ConnectionLost,
                                     "no answer from ChromeDriver");
   }
+  void FindAhead(const browser::Locator& locator) override {
+    Use();
+    site_.Record("find ahead " + Describe(locator));
+  }
   std::string CurrentUrl() override {
     Use();
     site_.Record("url");

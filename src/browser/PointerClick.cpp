@@ -1,0 +1,32 @@
+#include "browser/PointerClick.h"
+
+#include <string>
+
+#include "browser/WebDriverCommands.h"
+
+namespace browser {
+
+using Json = nlohmann::json;
+
+Json PointerClickParameters(std::string_view elementId) {
+  const Json onTheElement{{kElementReferenceKey, std::string(elementId)}};
+  Json steps = Json::array({
+      {{"type", "pointerMove"}, {"duration", 0}, {"origin", onTheElement}, {"x", 0}, {"y", 0}},
+      {{"type", "pointerDown"}, {"button", 0}},
+      {{"type", "pointerUp"}, {"button", 0}},
+  });
+  return Json{{"actions", Json::array({{{"type", "pointer"},
+                                        {"id", "mouse"},
+                                        {"parameters", {{"pointerType", "mouse"}}},
+                                        {"actions", std::move(steps)}}})}};
+}
+
+bool PointerClickWasNotDispatched(ErrorCode code) {
+  // The move comes first and fails on its own target (gone, not shown,
+  // outside the page) before anything is sent to the page.
+  return code == ErrorCode::ElementNotInteractable || code == ErrorCode::MoveTargetOutOfBounds ||
+         code == ErrorCode::StaleElementReference || code == ErrorCode::NoSuchElement ||
+         code == ErrorCode::SessionClosed;
+}
+
+}  // namespace browser
