@@ -91,8 +91,8 @@ std::optional<Sample> AskOnce(platform::UdpSocket& socket, milliseconds timeout,
   return Sample{-serverAhead, std::max(roundTrip, microseconds{0})};
 }
 
-std::optional<microseconds> MeasureOne(const TimeServer& server, milliseconds timeout,
-                                       const UtcClock& now) {
+std::optional<Sample> MeasureOne(const TimeServer& server, milliseconds timeout,
+                                 const UtcClock& now) {
   const auto socket = platform::UdpSocket::ConnectTo(server.host, server.port);
   if (!socket) return std::nullopt;
   std::optional<Sample> best;
@@ -101,8 +101,7 @@ std::optional<microseconds> MeasureOne(const TimeServer& server, milliseconds ti
     if (!sample) break;
     if (!best || sample->roundTrip < best->roundTrip) best = sample;
   }
-  if (!best) return std::nullopt;
-  return best->pcAhead;
+  return best;
 }
 
 std::string Seconds(long long millis) {
@@ -159,8 +158,8 @@ std::uint64_t ToNtpTimestamp(system_clock::time_point time) {
 std::optional<ClockOffset> MeasureClockOffset(const ClockCheckSettings& settings,
                                               const UtcClock& now) {
   for (const TimeServer& server : settings.servers)
-    if (const auto pcAhead = MeasureOne(server, settings.timeout, now))
-      return ClockOffset{*pcAhead, server.host};
+    if (const auto sample = MeasureOne(server, settings.timeout, now))
+      return ClockOffset{sample->pcAhead, server.host, sample->roundTrip};
   return std::nullopt;
 }
 

@@ -36,6 +36,9 @@ inline constexpr std::chrono::milliseconds CLOCK_OFFSET_WARN_LIMIT{500};
 struct ClockOffset {
   std::chrono::microseconds pcAhead;  // PC clock minus server clock
   std::string server;
+  // Of the answer kept: however the delays of the two ways differ, pcAhead is
+  // right to within half of it.
+  std::chrono::microseconds roundTrip{0};
 };
 
 using UtcClock = std::function<std::chrono::system_clock::time_point()>;

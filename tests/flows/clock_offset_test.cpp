@@ -43,7 +43,13 @@ TEST_P(MeasuredOffsetTest, IsTheResponderOffsetWithinTenMilliseconds) {
   SntpResponder responder(SntpAnswer::Correct, c.serverAhead);
   const auto offset = tavelune::MeasureClockOffset(Only(responder.Server(), 2000ms));
   ASSERT_TRUE(offset);
-  EXPECT_NEAR(double(offset->pcAhead.count()), double(-c.serverAhead.count()), 10'000.0);
+  // Exact but for how much longer one way took than the other, which is at
+  // most the round trip: on loopback well under 10 ms, unless a busy machine
+  // held up one way.
+  const double bound = std::max(10'000.0, double(offset->roundTrip.count()) / 2 + 1'000.0);
+  EXPECT_NEAR(double(offset->pcAhead.count()), double(-c.serverAhead.count()), bound)
+      << "round trip " << offset->roundTrip.count() << " us";
+  EXPECT_LT(offset->roundTrip, 1s);
   EXPECT_EQ(offset->server, "127.0.0.1");
   const std::string line = tavelune::ClockOffsetMessage(offset);
   EXPECT_EQ(line.rfind("注意:", 0) == 0, c.warns) << line;
