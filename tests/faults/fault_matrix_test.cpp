@@ -323,6 +323,8 @@ TEST_P(FaultMatrix, InvariantsHold) {
       EXPECT_TRUE(Has(lines, leg->completed)) << leg->kind;
       EXPECT_EQ(LedgerCount(ledger, leg->kind), 1) << leg->kind;
     }
+    // A job that went through keeps its login for the next, until the program ends.
+    Smbc_Shutdown();
   } else {
     if (cell.step->submitted) {
       EXPECT_TRUE(Has(lines, cell.step->submitted->unknown));
