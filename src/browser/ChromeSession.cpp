@@ -125,12 +125,18 @@ void ChromeSession::FindAhead(const Locator& locator) {
   if (auto element = FindNow(locator)) foundAhead_ = FoundElement{locator, std::move(*element)};
 }
 
-std::string ChromeSession::PointerClick(const Locator& locator, bool mayHaveLeftThePage) {
+std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePage) {
   const auto send = [&](const std::string& element) {
+    if (!mayHaveLeftThePage) {
+      // Unlike a pointer action, Element Click comes back with the page it led
+      // to loaded, which the next look relies on.
+      Call(Command::ElementClick, element);
+      return;
+    }
     try {
       Call(Command::PerformActions, {}, PointerClickParameters(element));
     } catch (const Error& error) {
-      if (!mayHaveLeftThePage || PointerClickWasNotDispatched(error.code())) throw;
+      if (PointerClickWasNotDispatched(error.code())) throw;
       throw ClickSentError(error.code(), error.what());
     }
   };
@@ -151,10 +157,11 @@ std::string ChromeSession::PointerClick(const Locator& locator, bool mayHaveLeft
   return element;
 }
 
-void ChromeSession::Click(const Locator& locator) { PointerClick(locator, false); }
+void ChromeSession::Click(const Locator& locator) { ClickOn(locator, false); }
 
 void ChromeSession::ClickToNewPage(const Locator& locator) {
-  const std::string clicked = PointerClick(locator, true);
+  // The page change is awaited here, so the quicker pointer click will do.
+  const std::string clicked = ClickOn(locator, true);
   try {
     AwaitNewPage(clicked);
   } catch (const Error& error) {

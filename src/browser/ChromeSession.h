@@ -55,9 +55,10 @@ class ChromeSession final : public Session {
   void SetImplicitWait(std::chrono::milliseconds wait);
   void AwaitNewPage(const std::string& clickedElement);
   // Clicks the element found ahead for the locator, or else finds it now, and
-  // returns the element clicked. With mayHaveLeftThePage, a failure once the
-  // click may have reached the page throws ClickSentError.
-  std::string PointerClick(const Locator& locator, bool mayHaveLeftThePage);
+  // returns the element clicked. With mayHaveLeftThePage, the click is a
+  // pointer action and a failure once it may have reached the page throws
+  // ClickSentError; without, it is Element Click.
+  std::string ClickOn(const Locator& locator, bool mayHaveLeftThePage);
 
   struct FoundElement {
     Locator locator;

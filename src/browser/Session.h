@@ -33,8 +33,7 @@ class Session {
   virtual void Navigate(const std::string& url) = 0;
   // Types after what the element holds; nothing is cleared first.
   virtual void Type(const Locator& locator, const std::string& text) = 0;
-  // After a click that leads to a new page, the next operation waits for that
-  // page to load before it looks at it.
+  // A click that leads to a new page returns after that page has loaded.
   virtual void Click(const Locator& locator) = 0;
   // Clicks an element that leaves the page (a form's submit) and returns once
   // the page it was on has been replaced, within the page-load timeout. A
