@@ -21,5 +21,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(TAVELUNE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(TAVELUNE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVELUNE_WINE})
+  # Through a runner that starts a program again when wine ended it before it began.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run ${TAVELUNE_WINE})
 endif()
