@@ -159,6 +159,24 @@ std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePa
 
 void ChromeSession::Click(const Locator& locator) { ClickOn(locator, false); }
 
+void ChromeSession::Choose(const Locator& locator) {
+  // A pointer action answers in a fraction of Element Click's time, but it
+  // clicks whatever lies over the element's centre, where Element Click would
+  // refuse: so the choice itself is read back.
+  static constexpr const char* kIsPicked = R"(
+    const label = arguments[0].closest('label');
+    const control = label ? label.control : arguments[0];
+    return !!control && control.checked === true;)";
+  const std::string element = FindElement(locator);
+  Call(Command::PerformActions, {}, PointerClickParameters(element));
+  const Json picked = Call(
+      Command::ExecuteScript, {},
+      Json{{"script", kIsPicked}, {"args", Json::array({Json{{kElementReferenceKey, element}}})}});
+  if (picked != true)
+    throw Error(ErrorCode::ElementClickIntercepted,
+                "Choose: the choice was not picked (another element took the click)");
+}
+
 void ChromeSession::ClickToNewPage(const Locator& locator) {
   // The page change is awaited here, so the quicker pointer click will do.
   const std::string clicked = ClickOn(locator, true);

@@ -26,6 +26,7 @@ class ChromeSession final : public Session {
   void Type(const Locator& locator, const std::string& text) override;
   void Click(const Locator& locator) override;
   void ClickToNewPage(const Locator& locator) override;
+  void Choose(const Locator& locator) override;
   void FindAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   bool IsPresent(const Locator& locator) override;

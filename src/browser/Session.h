@@ -40,6 +40,10 @@ class Session {
   // failure once the click may have been dispatched (no answer, a page that
   // did not change in time) throws ClickSentError; before it, browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
+  // Picks a choice that stays on its page (a radio button or check box, or a
+  // label's part that stands for one) and makes sure it is picked: a click
+  // that something else on the page took instead fails.
+  virtual void Choose(const Locator& locator) { Click(locator); }
   // Looks for the element now, without waiting, so that the next click, if it
   // is on this locator, need not look for it first. Should the page have
   // changed meanwhile, that click looks for the element again.

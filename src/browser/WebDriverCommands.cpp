@@ -23,6 +23,8 @@ constexpr std::array kCommands{
     CommandSpec{Command::ElementClick, "Element Click", "POST",
                 "/session/{sessionId}/element/{elementId}/click"},
     CommandSpec{Command::PerformActions, "Perform Actions", "POST", "/session/{sessionId}/actions"},
+    CommandSpec{Command::ExecuteScript, "Execute Script", "POST",
+                "/session/{sessionId}/execute/sync"},
     CommandSpec{Command::GetElementText, "Get Element Text", "GET",
                 "/session/{sessionId}/element/{elementId}/text"},
     CommandSpec{Command::GetElementTagName, "Get Element Tag Name", "GET",
@@ -73,6 +75,7 @@ std::chrono::milliseconds AnswerTimeLimit(Command command, const Waits& waits) {
     case Command::ElementSendKeys:
     case Command::ElementClick:
     case Command::PerformActions:
+    case Command::ExecuteScript:
     case Command::GetElementText:
     case Command::GetElementTagName:
     case Command::GetCurrentUrl:

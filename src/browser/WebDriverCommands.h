@@ -22,6 +22,7 @@ enum class Command {
   ElementSendKeys,
   ElementClick,
   PerformActions,
+  ExecuteScript,
   GetElementText,
   GetElementTagName,
   GetCurrentUrl,

@@ -24,16 +24,16 @@ bool UsesGeneralAccount(const Param& param) {
   return tavelune::ParamText(param, tavelune::KEY_KOUZA) == "一般口座";
 }
 
-void ClickCondition(browser::Session& page, Condition condition) {
-  if (condition == Condition::AtOpen) page.Click(loc::kConditionAtOpen);
-  if (condition == Condition::AtClose) page.Click(loc::kConditionAtClose);
+void ChooseCondition(browser::Session& page, Condition condition) {
+  if (condition == Condition::AtOpen) page.Choose(loc::kConditionAtOpen);
+  if (condition == Condition::AtClose) page.Choose(loc::kConditionAtClose);
 }
 
 // Validity, account, confirmation and trading password: the end of both
 // forms, up to the confirmation page's submit.
 void ToConfirmation(browser::Session& page, const Param& param) {
-  page.Click(loc::kValidityPeriod);
-  if (UsesGeneralAccount(param)) page.Click(loc::kGeneralAccount);
+  page.Choose(loc::kValidityPeriod);
+  if (UsesGeneralAccount(param)) page.Choose(loc::kGeneralAccount);
   page.Click(loc::kConfirmOrderButton);
   page.Type(loc::kTradingPasswordField, tavelune::AccountValue(tavelune::kTradingPasswordKey));
 }
@@ -50,13 +50,13 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
   page.Click(loc::kOrderMenuLink);
   page.Click(loc::kNewSellLink);
   page.Type(loc::kSellStockCode, stockCode);
-  page.Click(loc::kSellGeneralMargin);
+  page.Choose(loc::kSellGeneralMargin);
   page.Type(loc::kQuantityField, stockNum);
   const auto condition = ExecutionCondition(param);
   if (condition == Condition::None)
-    page.Click(loc::kMarketOrder);
+    page.Choose(loc::kMarketOrder);
   else
-    ClickCondition(page, condition);
+    ChooseCondition(page, condition);
   ToConfirmation(page, param);
 }
 
@@ -65,10 +65,10 @@ void EnterBuy(const Param& param, const std::string& stockCode, const std::strin
   page.Click(loc::kOrderMenuLink);
   page.Click(loc::kNewBuyLink);
   page.Type(loc::kBuyStockCodeField, stockCode);
-  page.Click(loc::kBuyRepaymentTerm);
+  page.Choose(loc::kBuyRepaymentTerm);
   page.Type(loc::kQuantityField, stockNum);
-  page.Click(loc::kMarketOrder);
-  ClickCondition(page, ExecutionCondition(param));
+  page.Choose(loc::kMarketOrder);
+  ChooseCondition(page, ExecutionCondition(param));
   ToConfirmation(page, param);
 }
 

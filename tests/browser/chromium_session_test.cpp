@@ -64,6 +64,16 @@ void AddPages(PageServer& pages) {
     <label><input type="radio" name="q" value="chosen"><span id="choice">choose</span></label>
     <button type="submit" id="hidden" style="display:none">hidden</button>
     <div style="height:3000px"></div><button type="submit" id="far">far below</button></form>)");
+  // The same choice, once free below the fold, once under a banner that takes
+  // its clicks.
+  const std::string choice =
+      R"(<label><input type="radio" name="q" value="chosen"><span id="choice">choose</span></label>
+    <div style="height:300px"></div><button type="submit" id="send">send</button></form>)";
+  pages.Page("/choice-free",
+             R"(<!doctype html><form action="/echo"><div style="height:3000px"></div>)" + choice);
+  pages.Page("/choice-covered",
+             R"(<!doctype html><form action="/echo">)" + choice +
+                 R"(<div style="position:fixed;left:0;top:0;width:100%;height:100px"></div>)");
   for (const char* which : {"first", "second"})
     pages.Page(std::string("/ahead-") + which,
                std::string(R"(<!doctype html><form action="/echo">
@@ -186,6 +196,22 @@ TEST_F(ChromiumSessionTest, ClickChoosesThroughALabelAndReachesAButtonBelowTheFo
   session().Click(ByXPath("//span[@id='choice']"));
   session().ClickToNewPage(ByXPath("//button[@id='far']"));
   EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=chosen");
+}
+
+TEST_F(ChromiumSessionTest, ChooseTakesAChoiceThroughItsLabelBelowTheFold) {
+  session().Navigate(Url("/choice-free"));
+  session().Choose(ByXPath("//span[@id='choice']"));
+  session().ClickToNewPage(ByXPath("//button[@id='send']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=chosen");
+}
+
+TEST_F(ChromiumSessionTest, AChoiceThatAnotherElementTookTheClickOfIsRefused) {
+  session().Navigate(Url("/choice-covered"));
+  EXPECT_EQ(CodeOf([] { session().Choose(ByXPath("//span[@id='choice']")); }),
+            ErrorCode::ElementClickIntercepted);
+  // The banner took the click: the form goes without the choice.
+  session().ClickToNewPage(ByXPath("//button[@id='send']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=");
 }
 
 TEST_F(ChromiumSessionTest, AClickOnAnElementNotShownIsRefusedBeforeAnythingIsSent) {

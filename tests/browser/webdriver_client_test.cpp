@@ -155,6 +155,8 @@ TEST(WebDriverClientTest, SendsEachCommandAsW3COverOneConnection) {
       {Command::ElementClick, nullptr, "POST", "/session/s1/element/e1/click", "{}"},
       {Command::PerformActions, Json{{"actions", Json::array()}}, "POST", "/session/s1/actions",
        R"({"actions":[]})"},
+      {Command::ExecuteScript, Json{{"script", "return 1"}, {"args", Json::array()}}, "POST",
+       "/session/s1/execute/sync", R"({"args":[],"script":"return 1"})"},
       {Command::GetElementText, nullptr, "GET", "/session/s1/element/e1/text", ""},
       {Command::DeleteSession, nullptr, "DELETE", "/session/s1", ""},
   };
