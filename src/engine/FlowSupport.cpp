@@ -33,8 +33,8 @@ void StockLookup(const std::string& stockCode) {
       gTypedAhead.session == CurrentSessionNumber() && gTypedAhead.stockCode == stockCode;
   gTypedAhead = {};
   if (!typedAhead) page.Type(locators::kSearchInput, stockCode);
-  page.Click(locators::kSearchButton);
-  page.Click(locators::kSearchResultLink);
+  page.ClickToNewPage(locators::kSearchButton);
+  page.ClickToNewPage(locators::kSearchResultLink);
 }
 
 void TypeStockCodeAhead(const std::string& stockCode) noexcept {

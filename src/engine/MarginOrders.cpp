@@ -34,7 +34,7 @@ void ChooseCondition(browser::Session& page, Condition condition) {
 void ToConfirmation(browser::Session& page, const Param& param) {
   page.Choose(loc::kValidityPeriod);
   if (UsesGeneralAccount(param)) page.Choose(loc::kGeneralAccount);
-  page.Click(loc::kConfirmOrderButton);
+  page.ClickToNewPage(loc::kConfirmOrderButton);
   page.Type(loc::kTradingPasswordField, tavelune::AccountValue(tavelune::kTradingPasswordKey));
 }
 
@@ -47,8 +47,8 @@ const tavelune::OrderLines kBuyLines{
 
 void EnterShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
-  page.Click(loc::kOrderMenuLink);
-  page.Click(loc::kNewSellLink);
+  page.ClickToNewPage(loc::kOrderMenuLink);
+  page.ClickToNewPage(loc::kNewSellLink);
   page.Type(loc::kSellStockCode, stockCode);
   page.Choose(loc::kSellGeneralMargin);
   page.Type(loc::kQuantityField, stockNum);
@@ -62,8 +62,8 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
 
 void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
-  page.Click(loc::kOrderMenuLink);
-  page.Click(loc::kNewBuyLink);
+  page.ClickToNewPage(loc::kOrderMenuLink);
+  page.ClickToNewPage(loc::kNewBuyLink);
   page.Type(loc::kBuyStockCodeField, stockCode);
   page.Choose(loc::kBuyRepaymentTerm);
   page.Type(loc::kQuantityField, stockNum);
