@@ -35,10 +35,11 @@ class Session {
   virtual void Type(const Locator& locator, const std::string& text) = 0;
   // A click that leads to a new page returns after that page has loaded.
   virtual void Click(const Locator& locator) = 0;
-  // Clicks an element that leaves the page (a link, a form's submit) and returns once
-  // the page it was on has been replaced, within the page-load timeout. A
-  // failure once the click may have been dispatched (no answer, a page that
-  // did not change in time) throws ClickSentError; before it, browser::Error.
+  // Clicks an element that leaves the page (a link, a form's submit) and
+  // returns once the page it was on has been replaced, within the page-load
+  // timeout. A failure once the click may have been dispatched (no answer, a
+  // page that did not change in time) throws ClickSentError; before it,
+  // browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
   // Picks a choice that stays on its page (a radio button or check box, or a
   // label's part that stands for one) and makes sure it is picked: a click
