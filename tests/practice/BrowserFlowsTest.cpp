@@ -39,7 +39,7 @@ class BrowserFlows : public ::testing::Test {
     browser->Type(At(loc::kBranchField), kBranch);
     browser->Type(At(loc::kAccountField), kAccount);
     browser->Type(At(loc::kPasswordField), password);
-    browser->Click(At(loc::kLoginSubmitClass));
+    browser->ClickToNewPage(At(loc::kLoginSubmitClass));
   }
 
   void Lookup(const std::string& code) {
@@ -158,7 +158,7 @@ TEST_F(BrowserFlows, LookupShowsTheInventoryAndOnlyThePositionsHeld) {
   EXPECT_FALSE(browser->Present(At(loc::kGenbikiPositionStep)));
 
   browser->Type(At(loc::kSearchInput), "9999");
-  browser->Click(At(loc::kSearchButton));
+  browser->ClickToNewPage(At(loc::kSearchButton));
   EXPECT_FALSE(browser->Present(At(loc::kSearchResultLink)));
 }
 

@@ -181,6 +181,23 @@ void WebDriver::ClickElement(const std::string& element) {
   Command("POST", "/session/" + session_ + "/element/" + element + "/click");
 }
 
+void WebDriver::ClickToNewPage(const Find& find) {
+  const std::string old_page = Element({Using::Css, "html"});
+  Click(find);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    try {
+      Command("GET", "/session/" + session_ + "/element/" + old_page + "/name");
+    } catch (const std::runtime_error& error) {
+      if (std::string(error.what()).find("stale element reference") != std::string::npos) return;
+      throw;
+    }
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the page did not change after a click on " + find.value);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void WebDriver::TypeInto(const std::string& element, const std::string& text) {
   Command("POST", "/session/" + session_ + "/element/" + element + "/value", {{"text", text}});
 }

@@ -62,6 +62,10 @@ class WebDriver {
   std::string Text(const Find& find) { return TextOf(Element(find)); }
   bool Present(const Find& find) { return !Elements(find).empty(); }
 
+  // Clicks and returns once the page it was on has been replaced: a submit's
+  // page change may start after Element Click has answered.
+  void ClickToNewPage(const Find& find);
+
   void ClickElement(const std::string& element);
   void TypeInto(const std::string& element, const std::string& text);
   std::string TextOf(const std::string& element);
