@@ -177,6 +177,57 @@ void ChromeSession::Choose(const Locator& locator) {
                 "Choose: the choice was not picked (another element took the click)");
 }
 
+void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
+  if (entries.empty()) return;
+  if (!FillsAsKeyActions(entries)) {
+    Session::Fill(entries);
+    return;
+  }
+  foundAhead_.reset();
+  std::vector<EntryState> states;
+  const std::vector<std::string> elements = FindForm(entries, states);
+  for (const auto& [first, end] : FillRuns(entries, states)) {
+    const auto from = [first = first, end = end](const auto& all) {
+      return std::vector(all.begin() + static_cast<long>(first),
+                         all.begin() + static_cast<long>(end));
+    };
+    const auto runEntries = from(entries);
+    const auto runElements = from(elements);
+    Call(Command::PerformActions, {}, FillActionsParameters(runEntries, runElements));
+    const auto after = EntryStates(Call(Command::ExecuteScript, {}, FormStateScript(runElements)),
+                                   runElements.size());
+    CheckFilled(runEntries, runElements, from(states), after);
+    // What a later run types into the same field comes after this run's text.
+    for (size_t i = 0; i < entries.size(); ++i)
+      for (size_t j = 0; j < runElements.size(); ++j)
+        if (elements[i] == runElements[j]) states[i] = after[j];
+  }
+}
+
+std::vector<std::string> ChromeSession::FindForm(const std::vector<FormEntry>& entries,
+                                                 std::vector<EntryState>& states) {
+  const auto found =
+      FoundElements(Call(Command::ExecuteScript, {}, FindFormScript(entries)), entries.size());
+  std::vector<std::string> elements;
+  bool lookedAgain = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (found[i].element) {
+      elements.push_back(*found[i].element);
+      states.push_back(found[i].state);
+      continue;
+    }
+    // Not there yet (or a link text): Find Element waits for it as a lone step would.
+    elements.push_back(FindElement(entries[i].locator));
+    states.push_back({});
+    lookedAgain = true;
+  }
+  // The page may have moved on while Find Element waited: read every entry again.
+  if (lookedAgain)
+    states =
+        EntryStates(Call(Command::ExecuteScript, {}, FormStateScript(elements)), entries.size());
+  return elements;
+}
+
 void ChromeSession::ClickToNewPage(const Locator& locator) {
   // The page change is awaited here, so the quicker pointer click will do.
   const std::string clicked = ClickOn(locator, true);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "browser/DriverProcess.h"
+#include "browser/FormFill.h"
 #include "browser/Session.h"
 #include "browser/WebDriverClient.h"
 #include "platform/TempDir.h"
@@ -27,6 +28,7 @@ class ChromeSession final : public Session {
   void Click(const Locator& locator) override;
   void ClickToNewPage(const Locator& locator) override;
   void Choose(const Locator& locator) override;
+  void Fill(const std::vector<FormEntry>& entries) override;
   void FindAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   bool IsPresent(const Locator& locator) override;
@@ -54,6 +56,10 @@ class ChromeSession final : public Session {
   // The first match on the page as it is now, without the implicit wait.
   std::optional<std::string> FindNow(const Locator& locator);
   void SetImplicitWait(std::chrono::milliseconds wait);
+  // The entries' elements, found in one script where they are there already,
+  // and what they hold.
+  std::vector<std::string> FindForm(const std::vector<FormEntry>& entries,
+                                    std::vector<EntryState>& states);
   void AwaitNewPage(const std::string& clickedElement);
   // Clicks the element found ahead for the locator, or else finds it now, and
   // returns the element clicked. With mayHaveLeftThePage, the click is a

@@ -4,6 +4,7 @@
 // tests substitute a fake.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,18 @@ inline Locator ByXPath(std::string value) { return {By::XPath, std::move(value)}
 inline Locator ByClassName(std::string value) { return {By::ClassName, std::move(value)}; }
 inline Locator ByLinkText(std::string value) { return {By::LinkText, std::move(value)}; }
 
+// One entry of a form that stays on its page: a text typed after what its
+// field holds, or, without a text, a choice to pick.
+struct FormEntry {
+  Locator locator;
+  std::optional<std::string> text;
+};
+
+inline FormEntry TypeEntry(Locator locator, std::string text) {
+  return {std::move(locator), std::move(text)};
+}
+inline FormEntry ChoiceEntry(Locator locator) { return {std::move(locator), std::nullopt}; }
+
 // Every operation but Close throws browser::Error on failure. Element
 // operations wait up to the implicit wait for the first match in document order.
 class Session {
@@ -33,7 +46,9 @@ class Session {
   virtual void Navigate(const std::string& url) = 0;
   // Types after what the element holds; nothing is cleared first.
   virtual void Type(const Locator& locator, const std::string& text) = 0;
-  // A click that leads to a new page returns after that page has loaded.
+  // A click that leads to a new page mostly returns after that page has
+  // loaded, but a form's submit may answer before its page change has begun:
+  // where the next step looks at the new page, ClickToNewPage is the click.
   virtual void Click(const Locator& locator) = 0;
   // Clicks an element that leaves the page (a link, a form's submit) and
   // returns once the page it was on has been replaced, within the page-load
@@ -45,6 +60,16 @@ class Session {
   // label's part that stands for one) and makes sure it is picked: a click
   // that something else on the page took instead fails.
   virtual void Choose(const Locator& locator) { Click(locator); }
+  // Types and picks the entries in order, as Type and Choose would one by
+  // one, and fails unless every field then holds its text after what it held
+  // and every choice is picked.
+  virtual void Fill(const std::vector<FormEntry>& entries) {
+    for (const FormEntry& entry : entries)
+      if (entry.text)
+        Type(entry.locator, *entry.text);
+      else
+        Choose(entry.locator);
+  }
   // Looks for the element now, without waiting, so that the next click, if it
   // is on this locator, need not look for it first. Should the page have
   // changed meanwhile, that click looks for the element again.

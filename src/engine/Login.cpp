@@ -14,9 +14,9 @@ void SubmitLoginForm() {
   using namespace tavelune;
   auto& page = Driver();
   page.Navigate(SiteBaseUrl() + locators::kLoginPath);
-  page.Type(locators::kBranchField, AccountValue(kBranchKey));
-  page.Type(locators::kAccountField, AccountValue(kAccountNumberKey));
-  page.Type(locators::kPasswordField, AccountValue(kLoginPasswordKey));
+  page.Fill({browser::TypeEntry(locators::kBranchField, AccountValue(kBranchKey)),
+             browser::TypeEntry(locators::kAccountField, AccountValue(kAccountNumberKey)),
+             browser::TypeEntry(locators::kPasswordField, AccountValue(kLoginPasswordKey))});
   page.ClickToNewPage(locators::kLoginSubmitClass);
   if (!IsSiteAddress(page.CurrentUrl()))
     throw std::runtime_error("the login answered no page of the site");

@@ -1,5 +1,8 @@
 // The two legs of a cross order: a general-margin short sale and a
 // standard-margin buy of the same stock and count, both at market.
+#include <optional>
+#include <vector>
+
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
 #include "engine/Locators.h"
@@ -24,18 +27,22 @@ bool UsesGeneralAccount(const Param& param) {
   return tavelune::ParamText(param, tavelune::KEY_KOUZA) == "一般口座";
 }
 
-void ChooseCondition(browser::Session& page, Condition condition) {
-  if (condition == Condition::AtOpen) page.Choose(loc::kConditionAtOpen);
-  if (condition == Condition::AtClose) page.Choose(loc::kConditionAtClose);
+std::optional<browser::FormEntry> ConditionChoice(Condition condition) {
+  if (condition == Condition::AtOpen) return browser::ChoiceEntry(loc::kConditionAtOpen);
+  if (condition == Condition::AtClose) return browser::ChoiceEntry(loc::kConditionAtClose);
+  return std::nullopt;
 }
 
-// Validity, account, confirmation and trading password: the end of both
-// forms, up to the confirmation page's submit.
-void ToConfirmation(browser::Session& page, const Param& param) {
-  page.Choose(loc::kValidityPeriod);
-  if (UsesGeneralAccount(param)) page.Choose(loc::kGeneralAccount);
+// The entry form, given the entries that differ between the two legs, up to
+// its confirmation page, where the trading password goes.
+void FillEntryForm(const Param& param, std::vector<browser::FormEntry> form) {
+  form.push_back(browser::ChoiceEntry(loc::kValidityPeriod));
+  if (UsesGeneralAccount(param)) form.push_back(browser::ChoiceEntry(loc::kGeneralAccount));
+  auto& page = tavelune::Driver();
+  page.Fill(form);
   page.ClickToNewPage(loc::kConfirmOrderButton);
-  page.Type(loc::kTradingPasswordField, tavelune::AccountValue(tavelune::kTradingPasswordKey));
+  page.Fill({browser::TypeEntry(loc::kTradingPasswordField,
+                                tavelune::AccountValue(tavelune::kTradingPasswordKey))});
 }
 
 const tavelune::OrderLines kSellLines{
@@ -49,27 +56,24 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
   auto& page = tavelune::Driver();
   page.ClickToNewPage(loc::kOrderMenuLink);
   page.ClickToNewPage(loc::kNewSellLink);
-  page.Type(loc::kSellStockCode, stockCode);
-  page.Choose(loc::kSellGeneralMargin);
-  page.Type(loc::kQuantityField, stockNum);
-  const auto condition = ExecutionCondition(param);
-  if (condition == Condition::None)
-    page.Choose(loc::kMarketOrder);
-  else
-    ChooseCondition(page, condition);
-  ToConfirmation(page, param);
+  std::vector<browser::FormEntry> form{browser::TypeEntry(loc::kSellStockCode, stockCode),
+                                       browser::ChoiceEntry(loc::kSellGeneralMargin),
+                                       browser::TypeEntry(loc::kQuantityField, stockNum)};
+  const auto condition = ConditionChoice(ExecutionCondition(param));
+  form.push_back(condition ? *condition : browser::ChoiceEntry(loc::kMarketOrder));
+  FillEntryForm(param, std::move(form));
 }
 
 void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
   page.ClickToNewPage(loc::kOrderMenuLink);
   page.ClickToNewPage(loc::kNewBuyLink);
-  page.Type(loc::kBuyStockCodeField, stockCode);
-  page.Choose(loc::kBuyRepaymentTerm);
-  page.Type(loc::kQuantityField, stockNum);
-  page.Choose(loc::kMarketOrder);
-  ChooseCondition(page, ExecutionCondition(param));
-  ToConfirmation(page, param);
+  std::vector<browser::FormEntry> form{browser::TypeEntry(loc::kBuyStockCodeField, stockCode),
+                                       browser::ChoiceEntry(loc::kBuyRepaymentTerm),
+                                       browser::TypeEntry(loc::kQuantityField, stockNum),
+                                       browser::ChoiceEntry(loc::kMarketOrder)};
+  if (const auto condition = ConditionChoice(ExecutionCondition(param))) form.push_back(*condition);
+  FillEntryForm(param, std::move(form));
 }
 
 }  // namespace

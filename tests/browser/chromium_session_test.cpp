@@ -79,6 +79,31 @@ void AddPages(PageServer& pages) {
                std::string(R"(<!doctype html><form action="/echo">
     <input type="hidden" name="q" value=")") +
                    which + R"("><input type="submit" class="go" value="Go"></form>)");
+  // A form of every kind of entry: a field that holds a text already, a
+  // password field, a choice through its label below the fold.
+  const std::string fields =
+      R"(<input name="q" value="abc"><input name="p" type="password">
+    <div style="height:3000px"></div>
+    <label><input type="radio" name="r" value="chosen"><span id="choice">choose</span></label>
+    <button type="submit" id="send">send</button></form>)";
+  pages.Page("/fill", R"(<!doctype html><form action="/echo-all">)" + fields);
+  pages.Page("/fill-covered",
+             R"(<!doctype html><form action="/echo-all">)" + fields +
+                 R"(<div style="position:fixed;left:0;top:0;width:100%;height:100px"></div>)");
+  pages.Page("/fill-late", R"(<!doctype html><form action="/echo-all" id="f">
+    <button type="submit" id="send">send</button></form><script>
+    setTimeout(() => { const q = document.createElement('input'); q.name = 'q';
+      document.getElementById('f').prepend(q); }, 400);
+    </script>)");
+  pages.Page(
+      "/echo-all",
+      [](const httplib::Request& request) {
+        std::string shown;
+        for (const char* name : {"q", "p", "r"})
+          shown += std::string(name) + "=" + request.get_param_value(name) + ";";
+        return "<!doctype html><p id='echo'>" + HtmlAttribute(shown) + "</p>";
+      },
+      kSlowPage);
   pages.Page("/stays", R"(<!doctype html><button id="stay" onclick="return false">Stay</button>)");
   pages.Page("/text", R"(<!doctype html><body>
     <div id="inline">  Hello   <span style="display:none">hidden</span><b>world</b>
@@ -152,11 +177,9 @@ TEST_F(ChromiumSessionTest, EveryStrategyFindsTheFirstMatchInDocumentOrder) {
     EXPECT_EQ(session().Text(locator), text) << locator.value;
 }
 
-TEST_F(ChromiumSessionTest, LinkTextMatchesTheWholeVisibleTextAndTheNextLookSeesTheNewPage) {
+TEST_F(ChromiumSessionTest, LinkTextMatchesTheWholeVisibleText) {
   session().Navigate(Url("/locators"));
-  session().Click(ByLinkText("Next"));  // not "Next page"; the first whole match is link 2
-  // No waiting of ours: the look that follows the click sees the new page.
-  EXPECT_TRUE(session().IsPresent(ByXPath("//h1[@id='arrived']")));
+  session().ClickToNewPage(ByLinkText("Next"));  // not "Next page"; the first whole match is link 2
   EXPECT_EQ(session().Text(ByXPath("//h1")), "arrived from 2");
 }
 
@@ -164,8 +187,7 @@ TEST_F(ChromiumSessionTest, TypeAppendsToWhatTheFieldHolds) {
   session().Navigate(Url("/form"));
   session().Type(ByName("q"), "def");
   session().Type(ByName("q"), "ghi");
-  session().Click(ByClassName("go"));
-  EXPECT_TRUE(session().IsPresent(ByXPath("//p[@id='echo']")));
+  session().ClickToNewPage(ByClassName("go"));
   EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abcdefghi");
 }
 
@@ -212,6 +234,63 @@ TEST_F(ChromiumSessionTest, AChoiceThatAnotherElementTookTheClickOfIsRefused) {
   // The banner took the click: the form goes without the choice.
   session().ClickToNewPage(ByXPath("//button[@id='send']"));
   EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=");
+}
+
+TEST_F(ChromiumSessionTest, FillTypesAfterWhatFieldsHoldAndPicksChoicesInOneAction) {
+  std::vector<std::string> commands;
+  session_->client().SetTrace([&](const std::string& line) { commands.push_back(line); });
+  session().Navigate(Url("/fill"));
+  session().Fill({TypeEntry(ByName("q"), "De1~"), TypeEntry(ByName("p"), "Pw#9x!Z"),
+                  ChoiceEntry(ByXPath("//span[@id='choice']")), TypeEntry(ByName("q"), "f")});
+  session_->client().SetTrace(nullptr);
+  session().ClickToNewPage(ByXPath("//button[@id='send']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abcDe1~f;p=Pw#9x!Z;r=chosen;");
+  EXPECT_THAT(commands, testing::Contains(testing::HasSubstr("(Perform Actions)")));
+  EXPECT_THAT(commands, testing::Not(testing::Contains(testing::HasSubstr("(Element Send Keys)"))));
+  EXPECT_THAT(commands, testing::Not(testing::Contains(testing::HasSubstr("(Find Element)"))));
+}
+
+TEST_F(ChromiumSessionTest, FillTypesATextWithASpaceFieldByField) {
+  std::vector<std::string> commands;
+  session_->client().SetTrace([&](const std::string& line) { commands.push_back(line); });
+  session().Navigate(Url("/fill"));
+  session().Fill({TypeEntry(ByName("q"), " d e"), ChoiceEntry(ByXPath("//span[@id='choice']"))});
+  session_->client().SetTrace(nullptr);
+  session().ClickToNewPage(ByXPath("//button[@id='send']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abc d e;p=;r=chosen;");
+  EXPECT_THAT(commands, testing::Contains(testing::HasSubstr("(Element Send Keys)")));
+}
+
+TEST_F(ChromiumSessionTest, FillWaitsForAFieldThatComesAfterTheLoad) {
+  session().Navigate(Url("/fill-late"));
+  session().Fill({TypeEntry(ByName("q"), "late")});
+  session().ClickToNewPage(ByXPath("//button[@id='send']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=late;p=;r=;");
+}
+
+TEST_F(ChromiumSessionTest, FillFailsWhenAnotherElementTookAFieldsOrAChoicesClick) {
+  struct Row {
+    const char* name;
+    std::vector<FormEntry> form;
+    ErrorCode code;
+  };
+  const std::vector<Row> rows = {
+      {"field under the banner",
+       {TypeEntry(ByName("q"), "def")},
+       ErrorCode::ElementNotInteractable},
+      {"password field under the banner",
+       {TypeEntry(ByName("p"), "pw")},
+       ErrorCode::ElementNotInteractable},
+      {"a missing element", {TypeEntry(ByName("nowhere"), "x")}, ErrorCode::NoSuchElement},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    session().Navigate(Url("/fill-covered"));
+    EXPECT_EQ(CodeOf([&] { session().Fill(row.form); }), row.code);
+  }
+  session().Navigate(Url("/choice-covered"));
+  EXPECT_EQ(CodeOf([] { session().Fill({ChoiceEntry(ByXPath("//span[@id='choice']"))}); }),
+            ErrorCode::ElementClickIntercepted);
 }
 
 TEST_F(ChromiumSessionTest, AClickOnAnElementNotShownIsRefusedBeforeAnythingIsSent) {

@@ -67,7 +67,11 @@ std::vector<fs::path> FilesHolding(const fs::path& folder, const std::string& te
   return found;
 }
 
-TEST(SecretsTest, TypedPasswordAppearsInNoOutput) {
+// Typed field by field with Element Send Keys, or as a form of key actions.
+class SecretsTest : public testing::TestWithParam<bool> {};
+
+TEST_P(SecretsTest, TypedPasswordAppearsInNoOutput) {
+  const bool asForm = GetParam();
   test::PageServer pages;
   pages.Page("/login", R"(<!doctype html><form action="/done">
     <input name="branch"><input name="secret" type="password">
@@ -83,11 +87,18 @@ TEST(SecretsTest, TypedPasswordAppearsInNoOutput) {
     auto session = ChromeSession::Open(test::ChromiumSettings());
     session->client().SetTrace([&](const std::string& line) { trace.push_back(line); });
     session->Navigate(pages.Url("/login"));
-    session->Type(ByName("branch"), "123");
-    session->Type(ByName("secret"), kPassword);
+    if (asForm) {
+      session->Fill({TypeEntry(ByName("branch"), "123"), TypeEntry(ByName("secret"), kPassword)});
+    } else {
+      session->Type(ByName("branch"), "123");
+      session->Type(ByName("secret"), kPassword);
+    }
     for (const Locator& nowhere : {ByName("missing"), ByXPath("//p[")}) {
       try {
-        session->Type(nowhere, kPassword);
+        if (asForm)
+          session->Fill({TypeEntry(ByName("branch"), "4"), TypeEntry(nowhere, kPassword)});
+        else
+          session->Type(nowhere, kPassword);
       } catch (const Error& error) {
         errorTexts.push_back(error.what());
       }
@@ -107,10 +118,14 @@ TEST(SecretsTest, TypedPasswordAppearsInNoOutput) {
   for (const auto& text : errorTexts) EXPECT_THAT(text, Not(HasSubstr(kPassword)));
   EXPECT_THAT(driverOutput, HasSubstr("ChromeDriver"));
   EXPECT_THAT(driverOutput, Not(HasSubstr(kPassword)));
-  EXPECT_THAT(trace, testing::Contains(HasSubstr("/value (Element Send Keys)")));
+  EXPECT_THAT(trace, testing::Contains(HasSubstr(asForm ? "/actions (Perform Actions)"
+                                                        : "/value (Element Send Keys)")));
   for (const auto& line : trace) EXPECT_THAT(line, Not(HasSubstr(kPassword)));
   EXPECT_THAT(FilesHolding(fs::temp_directory_path(), kPassword), testing::IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Typing, SecretsTest, testing::Bool(),
+                         [](const auto& row) { return row.param ? "AsAForm" : "FieldByField"; });
 
 }  // namespace
 }  // namespace browser

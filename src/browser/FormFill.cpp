@@ -1,0 +1,199 @@
+#include "browser/FormFill.h"
+
+#include <algorithm>
+#include <map>
+
+#include "browser/LocatorQuery.h"
+#include "browser/WebDriverCommands.h"
+
+namespace browser {
+namespace {
+
+using Json = nlohmann::json;
+
+// A choice is picked when its control is checked: the element itself, or the
+// control of the label it lies in (a label's text stands for its radio button).
+constexpr const char* kStateOf = R"(
+  const stateOf = (el) => {
+    const label = el.closest('label');
+    const control = label ? label.control : el;
+    const hasValue = typeof el.value === 'string';
+    return [hasValue && el.type !== 'password' ? el.value : null,
+            hasValue ? el.value.length : -1,
+            !!control && control.checked === true,
+            control && control.type === 'radio' ? control.name : null];
+  };)";
+
+constexpr const char* kEndKey = "\xEE\x80\x90";  // U+E010, End
+
+Json Pause() { return Json{{"type", "pause"}, {"duration", 0}}; }
+
+Json ElementReference(const std::string& element) { return Json{{kElementReferenceKey, element}}; }
+
+Error BadAnswer(const char* what) {
+  return Error(ErrorCode::ProtocolError, std::string("Execute Script: ") + what);
+}
+
+EntryState StateFrom(const Json& state) {
+  const auto textOrNull = [](const Json& member) { return member.is_string() || member.is_null(); };
+  if (!state.is_array() || state.size() != 4 || !textOrNull(state[0]) ||
+      !state[1].is_number_integer() || !state[2].is_boolean() || !textOrNull(state[3]))
+    throw BadAnswer("the form's state has another shape");
+  EntryState out;
+  if (state[0].is_string()) out.value = state[0].get<std::string>();
+  out.length = state[1].get<long>();
+  out.picked = state[2].get<bool>();
+  if (state[3].is_string()) out.group = state[3].get<std::string>();
+  return out;
+}
+
+// The length of an ASCII text in UTF-16 units, as the page counts it.
+long Utf16Length(const std::string& ascii) { return static_cast<long>(ascii.size()); }
+
+}  // namespace
+
+bool FillsAsKeyActions(const std::vector<FormEntry>& entries) {
+  for (const FormEntry& entry : entries)
+    if (entry.text)
+      for (const char c : *entry.text)
+        if (c < '!' || c > '~') return false;
+  return true;
+}
+
+Json FindFormScript(const std::vector<FormEntry>& entries) {
+  Json queries = Json::array();
+  for (const FormEntry& entry : entries) {
+    const LocatorQuery query = ToLocatorQuery(entry.locator);
+    queries.push_back(Json::array({std::string(query.strategy), query.selector}));
+  }
+  const std::string script = std::string(kStateOf) + R"(
+  return arguments[0].map(([using, selector]) => {
+    let el = null;
+    try {
+      if (using === 'xpath')
+        el = document.evaluate(selector, document, null,
+                               XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
+      else if (using === 'css selector')
+        el = document.querySelector(selector);
+    } catch (e) {
+      // Find Element tells what is wrong with the selector.
+    }
+    return el instanceof Element ? [el, stateOf(el)] : null;
+  });)";
+  return Json{{"script", script}, {"args", Json::array({queries})}};
+}
+
+Json FormStateScript(const std::vector<std::string>& elements) {
+  Json references = Json::array();
+  for (const std::string& element : elements) references.push_back(ElementReference(element));
+  const std::string script = std::string(kStateOf) + R"(
+  return arguments[0].map(stateOf);)";
+  return Json{{"script", script}, {"args", Json::array({references})}};
+}
+
+std::vector<FoundEntry> FoundElements(const Json& answer, size_t count) {
+  if (!answer.is_array() || answer.size() != count)
+    throw BadAnswer("the found elements are not one per entry");
+  std::vector<FoundEntry> found;
+  for (const Json& entry : answer) {
+    if (entry.is_null()) {
+      found.push_back({});
+      continue;
+    }
+    if (!entry.is_array() || entry.size() != 2 || !entry[0].is_object() ||
+        !entry[0].contains(kElementReferenceKey) || !entry[0][kElementReferenceKey].is_string())
+      throw BadAnswer("a found element has another shape");
+    found.push_back({entry[0][kElementReferenceKey].get<std::string>(), StateFrom(entry[1])});
+  }
+  return found;
+}
+
+std::vector<EntryState> EntryStates(const Json& answer, size_t count) {
+  if (!answer.is_array() || answer.size() != count)
+    throw BadAnswer("the form's state is not one per entry");
+  std::vector<EntryState> states;
+  for (const Json& state : answer) states.push_back(StateFrom(state));
+  return states;
+}
+
+std::vector<std::pair<size_t, size_t>> FillRuns(const std::vector<FormEntry>& entries,
+                                                const std::vector<EntryState>& states) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  std::vector<std::string> groupsInRun;
+  size_t first = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].text || !states.at(i).group) continue;
+    const std::string& group = *states[i].group;
+    if (std::find(groupsInRun.begin(), groupsInRun.end(), group) != groupsInRun.end()) {
+      runs.emplace_back(first, i);
+      first = i;
+      groupsInRun.clear();
+    }
+    groupsInRun.push_back(group);
+  }
+  if (first < entries.size()) runs.emplace_back(first, entries.size());
+  return runs;
+}
+
+Json FillActionsParameters(const std::vector<FormEntry>& entries,
+                           const std::vector<std::string>& elements) {
+  Json mouse = Json::array();
+  Json keyboard = Json::array();
+  const auto key = [&](const std::string& value) {
+    for (const char* type : {"keyDown", "keyUp"}) {
+      keyboard.push_back(Json{{"type", type}, {"value", value}});
+      mouse.push_back(Pause());
+    }
+  };
+  for (size_t i = 0; i < entries.size(); ++i) {
+    mouse.push_back(Json{{"type", "pointerMove"},
+                         {"duration", 0},
+                         {"origin", ElementReference(elements.at(i))},
+                         {"x", 0},
+                         {"y", 0}});
+    mouse.push_back(Json{{"type", "pointerDown"}, {"button", 0}});
+    mouse.push_back(Json{{"type", "pointerUp"}, {"button", 0}});
+    for (int tick = 0; tick < 3; ++tick) keyboard.push_back(Pause());
+    if (!entries[i].text) continue;
+    key(kEndKey);  // a click leaves the caret where it landed
+    for (const char c : *entries[i].text) key(std::string(1, c));
+  }
+  return Json{
+      {"actions",
+       Json::array({{{"type", "pointer"},
+                     {"id", "mouse"},
+                     {"parameters", {{"pointerType", "mouse"}}},
+                     {"actions", std::move(mouse)}},
+                    {{"type", "key"}, {"id", "keyboard"}, {"actions", std::move(keyboard)}}})}};
+}
+
+void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::string>& elements,
+                 const std::vector<EntryState>& before, const std::vector<EntryState>& after) {
+  // What each element should hold by now; an element may take two entries.
+  std::map<std::string, EntryState> expected;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const FormEntry& entry = entries[i];
+    const std::string& element = elements.at(i);
+    if (!entry.text) {
+      if (!after.at(i).picked)
+        throw Error(ErrorCode::ElementClickIntercepted,
+                    "Fill: the choice " + entry.locator.value +
+                        " was not picked (another element took the click)");
+      continue;
+    }
+    EntryState& should = expected.try_emplace(element, before.at(i)).first->second;
+    if (should.value) *should.value += *entry.text;
+    should.length = should.length < 0 ? -1 : should.length + Utf16Length(*entry.text);
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].text) continue;
+    const EntryState& should = expected.at(elements.at(i));
+    const EntryState& is = after.at(i);
+    if (should.length < 0 || is.length != should.length || is.value != should.value)
+      throw Error(ErrorCode::ElementNotInteractable,
+                  "Fill: the field " + entries[i].locator.value +
+                      " does not hold what was typed (another element took the click)");
+  }
+}
+
+}  // namespace browser

@@ -1,0 +1,200 @@
+// How a form is typed and picked in one action, and how its read-back is
+// judged, without a browser.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "browser/FormFill.h"
+#include "browser/WebDriverCommands.h"
+
+namespace browser {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+EntryState Field(std::string value) {
+  const long length = static_cast<long>(value.size());
+  return {std::move(value), length, false, std::nullopt};
+}
+EntryState Secret(long length) { return {std::nullopt, length, false, std::nullopt}; }
+EntryState Choice(bool picked, std::optional<std::string> group = "g") {
+  return {std::nullopt, -1, picked, std::move(group)};
+}
+
+struct KeysRow {
+  const char* name;
+  std::vector<FormEntry> entries;
+  bool asKeys;
+};
+
+class FillsAsKeyActionsTest : public testing::TestWithParam<KeysRow> {};
+
+TEST_P(FillsAsKeyActionsTest, OnlyPrintableAsciiWithoutSpaces) {
+  EXPECT_EQ(FillsAsKeyActions(GetParam().entries), GetParam().asKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FillsAsKeyActionsTest,
+    testing::Values(
+        KeysRow{"Digits", {TypeEntry(ByName("q"), "1001"), TypeEntry(ByName("n"), "100")}, true},
+        KeysRow{"PunctuationAndCapitals", {TypeEntry(ByName("p"), "Pw#9x!Z~")}, true},
+        KeysRow{"ChoicesOnly", {ChoiceEntry(ByXPath("//span"))}, true},
+        KeysRow{"Space", {TypeEntry(ByName("q"), "1"), TypeEntry(ByName("p"), "a b")}, false},
+        KeysRow{"Tab", {TypeEntry(ByName("p"), "a\tb")}, false},
+        KeysRow{"Newline", {TypeEntry(ByName("p"), "ab\n")}, false},
+        KeysRow{"FullWidthDigit", {TypeEntry(ByName("q"), "１００１")}, false},
+        KeysRow{"Delete", {TypeEntry(ByName("p"), "a\x7f")}, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct CheckRow {
+  const char* name;
+  std::vector<FormEntry> entries;
+  std::vector<std::string> elements;
+  std::vector<EntryState> before;
+  std::vector<EntryState> after;
+  std::optional<ErrorCode> error;
+};
+
+class CheckFilledTest : public testing::TestWithParam<CheckRow> {};
+
+TEST_P(CheckFilledTest, JudgesTheReadBack) {
+  const CheckRow& row = GetParam();
+  try {
+    CheckFilled(row.entries, row.elements, row.before, row.after);
+    EXPECT_FALSE(row.error) << "no error";
+  } catch (const Error& error) {
+    ASSERT_TRUE(row.error) << error.what();
+    EXPECT_EQ(error.code(), *row.error);
+    for (const FormEntry& entry : row.entries)
+      if (entry.text) EXPECT_THAT(error.what(), Not(HasSubstr(*entry.text)));
+  }
+}
+
+const FormEntry kCode = TypeEntry(ByName("code"), "1001");
+const FormEntry kCodeAgain = TypeEntry(ByName("code"), "7");
+const FormEntry kPassword = TypeEntry(ByName("pw"), "Sec#ret1");
+const FormEntry kPick = ChoiceEntry(ByXPath("//span[@id='c']"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CheckFilledTest,
+    testing::Values(
+        CheckRow{"TextAfterWhatTheFieldHeld",
+                 {kCode},
+                 {"e1"},
+                 {Field("9")},
+                 {Field("91001")},
+                 std::nullopt},
+        CheckRow{"FieldUnchanged",
+                 {kCode},
+                 {"e1"},
+                 {Field("")},
+                 {Field("")},
+                 ErrorCode::ElementNotInteractable},
+        CheckRow{"TextInAnotherOrder",
+                 {kCode},
+                 {"e1"},
+                 {Field("")},
+                 {Field("0011")},
+                 ErrorCode::ElementNotInteractable},
+        CheckRow{"TwoTextsIntoOneField",
+                 {kCode, kCodeAgain},
+                 {"e1", "e1"},
+                 {Field(""), Field("")},
+                 {Field("10017"), Field("10017")},
+                 std::nullopt},
+        CheckRow{"SecondTextOfOneFieldMissing",
+                 {kCode, kCodeAgain},
+                 {"e1", "e1"},
+                 {Field(""), Field("")},
+                 {Field("1001"), Field("1001")},
+                 ErrorCode::ElementNotInteractable},
+        CheckRow{
+            "PasswordByItsLength", {kPassword}, {"e2"}, {Secret(0)}, {Secret(8)}, std::nullopt},
+        CheckRow{"PasswordFieldUnchanged",
+                 {kPassword},
+                 {"e2"},
+                 {Secret(0)},
+                 {Secret(0)},
+                 ErrorCode::ElementNotInteractable},
+        CheckRow{"TypedIntoAnElementWithoutValue",
+                 {kCode},
+                 {"e1"},
+                 {Choice(false, std::nullopt)},
+                 {Choice(false, std::nullopt)},
+                 ErrorCode::ElementNotInteractable},
+        CheckRow{"ChoicePicked", {kPick}, {"e3"}, {Choice(false)}, {Choice(true)}, std::nullopt},
+        CheckRow{"ChoiceNotPicked",
+                 {kCode, kPick},
+                 {"e1", "e3"},
+                 {Field(""), Choice(false)},
+                 {Field("1001"), Choice(false)},
+                 ErrorCode::ElementClickIntercepted}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct RunsRow {
+  const char* name;
+  std::vector<EntryState> states;  // a choice where there is a group, else a text
+  std::vector<std::pair<size_t, size_t>> runs;
+};
+
+class FillRunsTest : public testing::TestWithParam<RunsRow> {};
+
+TEST_P(FillRunsTest, NoRunPicksTwoChoicesOfOneGroup) {
+  std::vector<FormEntry> entries;
+  for (const EntryState& state : GetParam().states)
+    entries.push_back(state.group || state.length < 0 ? ChoiceEntry(ByXPath("//span"))
+                                                      : TypeEntry(ByName("q"), "1"));
+  EXPECT_EQ(FillRuns(entries, GetParam().states), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FillRunsTest,
+    testing::Values(RunsRow{"TextsOnly", {Field(""), Field("")}, {{0, 2}}},
+                    RunsRow{"ChoicesOfDifferentGroups",
+                            {Field(""), Choice(false, "margin"), Choice(false, "price"),
+                             Choice(false, "term")},
+                            {{0, 4}}},
+                    // The market order, then a condition of the same group.
+                    RunsRow{"LaterChoiceOfTheSameGroup",
+                            {Field(""), Choice(false, "price"), Field(""), Choice(false, "price"),
+                             Choice(false, "term")},
+                            {{0, 3}, {3, 5}}},
+                    RunsRow{"ThreeOfOneGroup",
+                            {Choice(false, "g"), Choice(false, "g"), Choice(false, "g")},
+                            {{0, 1}, {1, 2}, {2, 3}}},
+                    RunsRow{"CheckBoxesHaveNoGroup",
+                            {Choice(false, std::nullopt), Choice(false, std::nullopt)},
+                            {{0, 2}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(FillActionsTest, ClicksEachEntryThenPressesEndAndTypesItsText) {
+  const auto parameters = FillActionsParameters(
+      {TypeEntry(ByName("q"), "1A"), ChoiceEntry(ByXPath("//span"))}, {"e1", "e2"});
+  const auto& sources = parameters.at("actions");
+  ASSERT_EQ(sources.size(), 2u);
+  const auto& mouse = sources[0].at("actions");
+  const auto& keyboard = sources[1].at("actions");
+  EXPECT_EQ(sources[0].at("type"), "pointer");
+  EXPECT_EQ(sources[1].at("type"), "key");
+  // Ticks run side by side: both sources need one action per tick.
+  ASSERT_EQ(mouse.size(), keyboard.size());
+
+  std::vector<std::string> typed;
+  std::vector<std::string> clicked;
+  for (size_t tick = 0; tick < mouse.size(); ++tick) {
+    if (mouse[tick].at("type") == "pointerMove")
+      clicked.push_back(mouse[tick].at("origin").at(kElementReferenceKey).get<std::string>());
+    if (keyboard[tick].at("type") == "keyDown") {
+      typed.push_back(keyboard[tick].at("value").get<std::string>());
+      EXPECT_EQ(keyboard.at(tick + 1).at("type"), "keyUp");
+      EXPECT_EQ(keyboard.at(tick + 1).at("value"), keyboard[tick].at("value"));
+    }
+    // No key goes while the mouse clicks.
+    if (mouse[tick].at("type") != "pause") EXPECT_EQ(keyboard[tick].at("type"), "pause");
+  }
+  EXPECT_EQ(clicked, (std::vector<std::string>{"e1", "e2"}));
+  EXPECT_EQ(typed, (std::vector<std::string>{"\xEE\x80\x90", "1", "A"}));
+}
+
+}  // namespace
+}  // namespace browser
