@@ -13,12 +13,15 @@ using Json = nlohmann::json;
 
 // A choice is picked when its control is checked: the element itself, or the
 // control of the label it lies in (a label's text stands for its radio button).
+// A field's text is read as the page may have rewritten it when it lost the
+// focus: full-width characters as their ASCII forms, without separators.
 constexpr const char* kStateOf = R"(
   const stateOf = (el) => {
     const label = el.closest('label');
     const control = label ? label.control : el;
     const hasValue = typeof el.value === 'string';
-    return [hasValue && el.type !== 'password' ? el.value : null,
+    return [hasValue && el.type !== 'password'
+                ? el.value.normalize('NFKC').replace(/[,\s]/g, '') : null,
             hasValue ? el.value.length : -1,
             !!control && control.checked === true,
             control && control.type === 'radio' ? control.name : null];
@@ -182,14 +185,19 @@ void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::s
       continue;
     }
     EntryState& should = expected.try_emplace(element, before.at(i)).first->second;
-    if (should.value) *should.value += *entry.text;
+    if (should.value)
+      for (const char c : *entry.text)
+        if (c != ',') should.value->push_back(c);
     should.length = should.length < 0 ? -1 : should.length + Utf16Length(*entry.text);
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!entries[i].text) continue;
     const EntryState& should = expected.at(elements.at(i));
     const EntryState& is = after.at(i);
-    if (should.length < 0 || is.length != should.length || is.value != should.value)
+    // A password field is judged by its length; any other by what it reads.
+    const bool holds = should.length >= 0 && is.value == should.value &&
+                       (should.value || is.length == should.length);
+    if (!holds)
       throw Error(ErrorCode::ElementNotInteractable,
                   "Fill: the field " + entries[i].locator.value +
                       " does not hold what was typed (another element took the click)");

@@ -26,8 +26,11 @@ bool FillsAsKeyActions(const std::vector<FormEntry>& entries);
 // What a field or choice holds. A password field's text is never read back,
 // only its length.
 struct EntryState {
-  std::optional<std::string> value;  // empty for a password field or a non-field
-  long length = -1;                  // -1: the element has no value
+  // Empty for a password field or a non-field. Read as NFKC without commas
+  // and white space, so that a page that shows "1000" as "1,000" or "１０００"
+  // holds what was typed.
+  std::optional<std::string> value;
+  long length = -1;  // -1: the element has no value
   bool picked = false;
   std::optional<std::string> group;  // a radio button's group: picking another unpicks it
 };
@@ -58,7 +61,8 @@ nlohmann::json FillActionsParameters(const std::vector<FormEntry>& entries,
                                      const std::vector<std::string>& elements);
 
 // Throws browser::Error unless every text was added after what its field held
-// before (its length alone for a password field) and every choice is picked.
+// before (as the value is read; its length alone for a password field) and
+// every choice is picked.
 // The text names the entry's locator, never what was typed.
 void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::string>& elements,
                  const std::vector<EntryState>& before, const std::vector<EntryState>& after);

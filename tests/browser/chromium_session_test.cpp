@@ -95,6 +95,13 @@ void AddPages(PageServer& pages) {
     setTimeout(() => { const q = document.createElement('input'); q.name = 'q';
       document.getElementById('f').prepend(q); }, 400);
     </script>)");
+  // Fields that rewrite what they hold once they lose the focus, and one that
+  // takes two characters only.
+  pages.Page("/fill-rewritten", R"html(<!doctype html><form action="/echo-all">
+    <input name="q" onblur="this.value = Number(this.value).toLocaleString('en-US')">
+    <input name="p" onblur="this.value = this.value.replace(/[0-9]/g,
+      (d) => String.fromCharCode(d.charCodeAt(0) + 0xFEE0))">
+    <input name="r" maxlength="2"><button type="submit" id="send">send</button></form>)html");
   pages.Page(
       "/echo-all",
       [](const httplib::Request& request) {
@@ -266,6 +273,18 @@ TEST_F(ChromiumSessionTest, FillWaitsForAFieldThatComesAfterTheLoad) {
   session().Fill({TypeEntry(ByName("q"), "late")});
   session().ClickToNewPage(ByXPath("//button[@id='send']"));
   EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=late;p=;r=;");
+}
+
+TEST_F(ChromiumSessionTest, FillAcceptsTextsThePageRewroteButNotTextsItCut) {
+  session().Navigate(Url("/fill-rewritten"));
+  // The page shows "1,000" and "１２"; the last field's click takes the focus from them.
+  session().Fill(
+      {TypeEntry(ByName("q"), "1000"), TypeEntry(ByName("p"), "12"), TypeEntry(ByName("r"), "7")});
+  session().ClickToNewPage(ByXPath("//button[@id='send']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=1,000;p=１２;r=7;");
+  session().Navigate(Url("/fill-rewritten"));
+  EXPECT_EQ(CodeOf([] { session().Fill({TypeEntry(ByName("r"), "100")}); }),
+            ErrorCode::ElementNotInteractable);
 }
 
 TEST_F(ChromiumSessionTest, FillFailsWhenAnotherElementTookAFieldsOrAChoicesClick) {

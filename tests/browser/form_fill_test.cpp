@@ -66,7 +66,9 @@ TEST_P(CheckFilledTest, JudgesTheReadBack) {
     ASSERT_TRUE(row.error) << error.what();
     EXPECT_EQ(error.code(), *row.error);
     for (const FormEntry& entry : row.entries)
-      if (entry.text) EXPECT_THAT(error.what(), Not(HasSubstr(*entry.text)));
+      if (entry.text) {
+        EXPECT_THAT(error.what(), Not(HasSubstr(*entry.text)));
+      }
   }
 }
 
@@ -190,7 +192,9 @@ TEST(FillActionsTest, ClicksEachEntryThenPressesEndAndTypesItsText) {
       EXPECT_EQ(keyboard.at(tick + 1).at("value"), keyboard[tick].at("value"));
     }
     // No key goes while the mouse clicks.
-    if (mouse[tick].at("type") != "pause") EXPECT_EQ(keyboard[tick].at("type"), "pause");
+    if (mouse[tick].at("type") != "pause") {
+      EXPECT_EQ(keyboard[tick].at("type"), "pause");
+    }
   }
   EXPECT_EQ(clicked, (std::vector<std::string>{"e1", "e2"}));
   EXPECT_EQ(typed, (std::vector<std::string>{"\xEE\x80\x90", "1", "A"}));
