@@ -61,8 +61,8 @@ class Session {
   // that something else on the page took instead fails.
   virtual void Choose(const Locator& locator) { Click(locator); }
   // Types and picks the entries in order, as Type and Choose would one by
-  // one, and fails unless every field then holds its text after what it held
-  // and every choice is picked.
+  // one. Where the entries go as pointer clicks, it fails unless every field
+  // then holds its text after what it held and every choice is picked.
   virtual void Fill(const std::vector<FormEntry>& entries) {
     for (const FormEntry& entry : entries)
       if (entry.text)
