@@ -128,8 +128,8 @@ void ChromeSession::FindAhead(const Locator& locator) {
 std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePage) {
   const auto send = [&](const std::string& element) {
     if (!mayHaveLeftThePage) {
-      // Unlike a pointer action, Element Click comes back with the page it led
-      // to loaded, which the next look relies on.
+      // Unlike a pointer action, Element Click mostly comes back with the page
+      // it led to loaded (a form's submit may answer sooner: ClickToNewPage).
       Call(Command::ElementClick, element);
       return;
     }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "browser/LocatorQuery.h"
+#include "browser/PointerClick.h"
 #include "browser/WebDriverCommands.h"
 
 namespace browser {
@@ -149,14 +150,10 @@ Json FillActionsParameters(const std::vector<FormEntry>& entries,
     }
   };
   for (size_t i = 0; i < entries.size(); ++i) {
-    mouse.push_back(Json{{"type", "pointerMove"},
-                         {"duration", 0},
-                         {"origin", ElementReference(elements.at(i))},
-                         {"x", 0},
-                         {"y", 0}});
-    mouse.push_back(Json{{"type", "pointerDown"}, {"button", 0}});
-    mouse.push_back(Json{{"type", "pointerUp"}, {"button", 0}});
-    for (int tick = 0; tick < 3; ++tick) keyboard.push_back(Pause());
+    for (Json& step : PointerClickSteps(elements.at(i))) {
+      mouse.push_back(std::move(step));
+      keyboard.push_back(Pause());
+    }
     if (!entries[i].text) continue;
     key(kEndKey);  // a click leaves the caret where it landed
     for (const char c : *entries[i].text) key(std::string(1, c));

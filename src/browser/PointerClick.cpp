@@ -8,17 +8,20 @@ namespace browser {
 
 using Json = nlohmann::json;
 
-Json PointerClickParameters(std::string_view elementId) {
+Json PointerClickSteps(std::string_view elementId) {
   const Json onTheElement{{kElementReferenceKey, std::string(elementId)}};
-  Json steps = Json::array({
+  return Json::array({
       {{"type", "pointerMove"}, {"duration", 0}, {"origin", onTheElement}, {"x", 0}, {"y", 0}},
       {{"type", "pointerDown"}, {"button", 0}},
       {{"type", "pointerUp"}, {"button", 0}},
   });
+}
+
+Json PointerClickParameters(std::string_view elementId) {
   return Json{{"actions", Json::array({{{"type", "pointer"},
                                         {"id", "mouse"},
                                         {"parameters", {{"pointerType", "mouse"}}},
-                                        {"actions", std::move(steps)}}})}};
+                                        {"actions", PointerClickSteps(elementId)}}})}};
 }
 
 bool PointerClickWasNotDispatched(ErrorCode code) {

@@ -14,6 +14,8 @@
 namespace browser {
 
 nlohmann::json PointerClickParameters(std::string_view elementId);
+// The click's steps of the mouse source, to go among other actions.
+nlohmann::json PointerClickSteps(std::string_view elementId);
 
 // Answers to the click that say no event reached the page.
 bool PointerClickWasNotDispatched(ErrorCode code);
