@@ -143,28 +143,34 @@ Json FillActionsParameters(const std::vector<FormEntry>& entries,
                            const std::vector<std::string>& elements) {
   Json mouse = Json::array();
   Json keyboard = Json::array();
+  std::vector<bool> awaited;
   const auto key = [&](const std::string& value) {
     for (const char* type : {"keyDown", "keyUp"}) {
       keyboard.push_back(Json{{"type", type}, {"value", value}});
       mouse.push_back(Pause());
+      awaited.push_back(false);
     }
   };
   for (size_t i = 0; i < entries.size(); ++i) {
     for (Json& step : PointerClickSteps(elements.at(i))) {
       mouse.push_back(std::move(step));
       keyboard.push_back(Pause());
+      awaited.push_back(false);
     }
-    if (!entries[i].text) continue;
-    key(kEndKey);  // a click leaves the caret where it landed
-    for (const char c : *entries[i].text) key(std::string(1, c));
+    if (entries[i].text) {
+      key(kEndKey);  // a click leaves the caret where it landed
+      for (const char c : *entries[i].text) key(std::string(1, c));
+    }
+    // The next entry's click looks where its element is now.
+    awaited.back() = true;
   }
-  return Json{
-      {"actions",
-       Json::array({{{"type", "pointer"},
-                     {"id", "mouse"},
-                     {"parameters", {{"pointerType", "mouse"}}},
-                     {"actions", std::move(mouse)}},
-                    {{"type", "key"}, {"id", "keyboard"}, {"actions", std::move(keyboard)}}})}};
+  return Json{{"actions",
+               Json::array({{{"type", "pointer"},
+                             {"id", "mouse"},
+                             {"parameters", {{"pointerType", "mouse"}}},
+                             {"actions", std::move(mouse)}},
+                            {{"type", "key"}, {"id", "keyboard"}, {"actions", std::move(keyboard)}},
+                            PacingSource(awaited)})}};
 }
 
 void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::string>& elements,

@@ -17,11 +17,22 @@ Json PointerClickSteps(std::string_view elementId) {
   });
 }
 
+Json PacingSource(const std::vector<bool>& awaited) {
+  // U+E000 stands for no key; this source never presses it.
+  const Json releaseUnpressed{{"type", "keyUp"}, {"value", "\xEE\x80\x80"}};
+  const Json pause{{"type", "pause"}, {"duration", 0}};
+  Json actions = Json::array();
+  for (const bool wait : awaited) actions.push_back(wait ? pause : releaseUnpressed);
+  return Json{{"type", "key"}, {"id", "pacing"}, {"actions", std::move(actions)}};
+}
+
 Json PointerClickParameters(std::string_view elementId) {
+  // Moved and pressed without a wait; the release is awaited.
   return Json{{"actions", Json::array({{{"type", "pointer"},
                                         {"id", "mouse"},
                                         {"parameters", {{"pointerType", "mouse"}}},
-                                        {"actions", PointerClickSteps(elementId)}}})}};
+                                        {"actions", PointerClickSteps(elementId)}},
+                                       PacingSource({false, false, true})})}};
 }
 
 bool PointerClickWasNotDispatched(ErrorCode code) {

@@ -6,6 +6,7 @@
 // times as long as the events themselves. What lies over the element's
 // centre is what gets the click.
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,16 @@ namespace browser {
 nlohmann::json PointerClickParameters(std::string_view elementId);
 // The click's steps of the mouse source, to go among other actions.
 nlohmann::json PointerClickSteps(std::string_view elementId);
+
+// ChromeDriver waits for the page to have taken an input event only when the
+// event is the last action of its tick. A key source that releases a key it
+// never pressed sends nothing, so as the last source it lets a tick's event go
+// without that wait, and the next tick's event follows at once; the events
+// still reach the page in their order. A tick marked `awaited` ends with a
+// pause instead: its event is waited for, and with it every event before it.
+// Every step ends awaited, so that nothing looks at the page (where an element
+// is, what a field holds) before the page has taken the step's events.
+nlohmann::json PacingSource(const std::vector<bool>& awaited);
 
 // Answers to the click that say no event reached the page.
 bool PointerClickWasNotDispatched(ErrorCode code);

@@ -95,6 +95,19 @@ void AddPages(PageServer& pages) {
     setTimeout(() => { const q = document.createElement('input'); q.name = 'q';
       document.getElementById('f').prepend(q); }, 400);
     </script>)");
+  // A page that writes down every input event it gets, in order: a field at
+  // the top, a choice far below it, then a field at the top again.
+  pages.Page("/fill-events", R"(<!doctype html><form action="/echo-all">
+    <input name="q"><pre id="log"></pre><div style="height:3000px"></div>
+    <label><input type="radio" name="r" value="chosen"><span id="choice">choose</span></label>
+    </form><script>
+    const log = document.getElementById('log');
+    for (const type of ['mousedown', 'mouseup', 'click', 'keydown', 'keyup'])
+      document.addEventListener(type, (e) => {
+        const on = e.target.name || e.target.id;
+        log.textContent += type + ':' + on + (e.key ? ':' + e.key : '') + ' ';
+      }, true);
+    </script>)");
   // Fields that rewrite what they hold once they lose the focus, and one that
   // takes two characters only.
   pages.Page("/fill-rewritten", R"html(<!doctype html><form action="/echo-all">
@@ -255,6 +268,18 @@ TEST_F(ChromiumSessionTest, FillTypesAfterWhatFieldsHoldAndPicksChoicesInOneActi
   EXPECT_THAT(commands, testing::Contains(testing::HasSubstr("(Perform Actions)")));
   EXPECT_THAT(commands, testing::Not(testing::Contains(testing::HasSubstr("(Element Send Keys)"))));
   EXPECT_THAT(commands, testing::Not(testing::Contains(testing::HasSubstr("(Find Element)"))));
+}
+
+TEST_F(ChromiumSessionTest, FillSendsTheEventsOfAUserInTheirOrderAlsoAcrossAScroll) {
+  session().Navigate(Url("/fill-events"));
+  session().Fill({TypeEntry(ByName("q"), "1a"), ChoiceEntry(ByXPath("//span[@id='choice']")),
+                  TypeEntry(ByName("q"), "2")});
+  const std::string field = "mousedown:q mouseup:q click:q keydown:q:End keyup:q:End ";
+  const std::string choice = "mousedown:choice mouseup:choice click:choice click:r ";
+  std::string log = session().Text(ByXPath("//pre[@id='log']"));
+  while (!log.empty() && log.back() == ' ') log.pop_back();
+  EXPECT_EQ(log, field + "keydown:q:1 keyup:q:1 keydown:q:a keyup:q:a " + choice + field +
+                     "keydown:q:2 keyup:q:2");
 }
 
 TEST_F(ChromiumSessionTest, FillTypesATextWithASpaceFieldByField) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/FormFill.h"
+#include "browser/PointerClick.h"
 #include "browser/WebDriverCommands.h"
 
 namespace browser {
@@ -173,12 +174,12 @@ TEST(FillActionsTest, ClicksEachEntryThenPressesEndAndTypesItsText) {
   const auto parameters = FillActionsParameters(
       {TypeEntry(ByName("q"), "1A"), ChoiceEntry(ByXPath("//span"))}, {"e1", "e2"});
   const auto& sources = parameters.at("actions");
-  ASSERT_EQ(sources.size(), 2u);
+  ASSERT_EQ(sources.size(), 3u);
   const auto& mouse = sources[0].at("actions");
   const auto& keyboard = sources[1].at("actions");
   EXPECT_EQ(sources[0].at("type"), "pointer");
   EXPECT_EQ(sources[1].at("type"), "key");
-  // Ticks run side by side: both sources need one action per tick.
+  // Ticks run side by side: every source needs one action per tick.
   ASSERT_EQ(mouse.size(), keyboard.size());
 
   std::vector<std::string> typed;
@@ -199,6 +200,59 @@ TEST(FillActionsTest, ClicksEachEntryThenPressesEndAndTypesItsText) {
   EXPECT_EQ(clicked, (std::vector<std::string>{"e1", "e2"}));
   EXPECT_EQ(typed, (std::vector<std::string>{"\xEE\x80\x90", "1", "A"}));
 }
+
+// Which ticks of a Perform Actions body ChromeDriver waits for: a tick whose
+// last source releases a key that source never pressed goes without the wait.
+std::vector<bool> AwaitedTicks(const nlohmann::json& parameters) {
+  const auto& sources = parameters.at("actions");
+  const auto& pacing = sources.back();
+  EXPECT_EQ(pacing.at("type"), "key");
+  std::vector<bool> awaited;
+  for (const auto& action : pacing.at("actions")) {
+    if (action.at("type") == "pause") {
+      awaited.push_back(true);
+      continue;
+    }
+    EXPECT_EQ(action.at("type"), "keyUp");
+    awaited.push_back(false);
+  }
+  // The pacing source presses nothing, and it is the only one that may release
+  // what it never pressed.
+  for (const auto& action : pacing.at("actions")) EXPECT_NE(action.at("type"), "keyDown");
+  for (const auto& source : sources)
+    EXPECT_EQ(source.at("actions").size(), pacing.at("actions").size());
+  return awaited;
+}
+
+struct PacingRow {
+  const char* name;
+  nlohmann::json parameters;
+  std::vector<bool> awaited;
+};
+
+class PacingTest : public testing::TestWithParam<PacingRow> {};
+
+TEST_P(PacingTest, EachStepEndsWithATickThatIsWaitedFor) {
+  EXPECT_EQ(AwaitedTicks(GetParam().parameters), GetParam().awaited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PacingTest,
+    testing::Values(
+        // Move and press go at once; the release is waited for.
+        PacingRow{"Click", PointerClickParameters("e1"), {false, false, true}},
+        // A field: its click, End and two keys, the last key's release waited
+        // for, since the choice's click looks where the choice is then.
+        PacingRow{
+            "FieldThenChoice",
+            FillActionsParameters({TypeEntry(ByName("q"), "1A"), ChoiceEntry(ByName("c"))},
+                                  {"e1", "e2"}),
+            {false, false, false, false, false, false, false, false, true, false, false, true}},
+        PacingRow{"TwoChoices",
+                  FillActionsParameters({ChoiceEntry(ByName("a")), ChoiceEntry(ByName("b"))},
+                                        {"e1", "e2"}),
+                  {false, false, true, false, false, true}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace browser
