@@ -6,6 +6,7 @@
 
 #include "browser/DriverMessages.h"
 #include "browser/LocatorQuery.h"
+#include "browser/PageLookup.h"
 #include "browser/PointerClick.h"
 #include "browser/ProgramLocations.h"
 #include "browser/SessionRequests.h"
@@ -284,6 +285,15 @@ std::optional<std::string> ChromeSession::FindNow(const Locator& locator) {
 }
 
 bool ChromeSession::IsPresent(const Locator& locator) { return FindNow(locator).has_value(); }
+
+std::vector<bool> ChromeSession::ArePresent(const std::vector<Locator>& locators) {
+  const auto looked =
+      Presence(Call(Command::ExecuteScript, {}, PresenceScript(locators)), locators.size());
+  std::vector<bool> present;
+  for (size_t i = 0; i < locators.size(); ++i)
+    present.push_back(looked[i] ? *looked[i] : IsPresent(locators[i]));
+  return present;
+}
 
 std::string ChromeSession::CurrentUrl() {
   const Json value = Call(Command::GetCurrentUrl);

@@ -32,6 +32,7 @@ class ChromeSession final : public Session {
   void FindAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   bool IsPresent(const Locator& locator) override;
+  std::vector<bool> ArePresent(const std::vector<Locator>& locators) override;
   std::string CurrentUrl() override;
   void Close() noexcept override;
 

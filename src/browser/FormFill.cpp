@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "browser/LocatorQuery.h"
+#include "browser/PageLookup.h"
 #include "browser/PointerClick.h"
 #include "browser/WebDriverCommands.h"
 
@@ -65,26 +65,14 @@ bool FillsAsKeyActions(const std::vector<FormEntry>& entries) {
 }
 
 Json FindFormScript(const std::vector<FormEntry>& entries) {
-  Json queries = Json::array();
-  for (const FormEntry& entry : entries) {
-    const LocatorQuery query = ToLocatorQuery(entry.locator);
-    queries.push_back(Json::array({std::string(query.strategy), query.selector}));
-  }
-  const std::string script = std::string(kStateOf) + R"(
-  return arguments[0].map(([using, selector]) => {
-    let el = null;
-    try {
-      if (using === 'xpath')
-        el = document.evaluate(selector, document, null,
-                               XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
-      else if (using === 'css selector')
-        el = document.querySelector(selector);
-    } catch (e) {
-      // Find Element tells what is wrong with the selector.
-    }
-    return el instanceof Element ? [el, stateOf(el)] : null;
+  std::vector<Locator> locators;
+  for (const FormEntry& entry : entries) locators.push_back(entry.locator);
+  const std::string script = std::string(kStateOf) + kFindNowFunction + R"(
+  return arguments[0].map((query) => {
+    const el = findNow(query);
+    return el ? [el, stateOf(el)] : null;
   });)";
-  return Json{{"script", script}, {"args", Json::array({queries})}};
+  return Json{{"script", script}, {"args", Json::array({LocatorQueries(locators)})}};
 }
 
 Json FormStateScript(const std::vector<std::string>& elements) {

@@ -77,6 +77,12 @@ class Session {
   virtual std::string Text(const Locator& locator) = 0;
   // Whether the current page holds a match now, without the implicit wait.
   virtual bool IsPresent(const Locator& locator) = 0;
+  // IsPresent for each locator, in one look where the browser allows.
+  virtual std::vector<bool> ArePresent(const std::vector<Locator>& locators) {
+    std::vector<bool> present;
+    for (const Locator& locator : locators) present.push_back(IsPresent(locator));
+    return present;
+  }
   // The address of the current page ("chrome-error://..." for the browser's
   // own error page). Asks the browser only: nothing goes to the site.
   virtual std::string CurrentUrl() = 0;

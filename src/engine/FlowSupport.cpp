@@ -88,10 +88,14 @@ bool OnSite(browser::Session& page) {
 // confirmation page again; the confirmation page again is the site's refusal.
 OrderOutcome JudgeReceipt(browser::Session& page, const locators::Element& submit) {
   if (!OnSite(page)) return OrderOutcome::Unknown;
-  if (Shows(page, locators::kTradingPasswordField) || Shows(page, submit))
-    return OrderOutcome::NotPlaced;
-  if (Shows(page, locators::kSearchInput) && Shows(page, locators::kOrderMenuLink))
-    return OrderOutcome::Placed;
+  // One look for all four, so that every answer is about the same page.
+  const auto shows = LookAgainOnHiccups([&] {
+    return page.ArePresent({locators::kTradingPasswordField, submit, locators::kSearchInput,
+                            locators::kOrderMenuLink});
+  });
+  if (shows.size() != 4) return OrderOutcome::Unknown;
+  if (shows[0] || shows[1]) return OrderOutcome::NotPlaced;
+  if (shows[2] && shows[3]) return OrderOutcome::Placed;
   return OrderOutcome::Unknown;
 }
 

@@ -412,6 +412,30 @@ TEST_F(ChromiumSessionTest, IsPresentLooksWithoutWaitingAndLeavesTheWaitAsItWas)
       << "the implicit wait was not restored";
 }
 
+TEST_F(ChromiumSessionTest, ArePresentAnswersForEachLocatorAsIsPresentWould) {
+  session().Navigate(Url("/locators"));
+  const std::vector<Locator> locators = {ByName("target"),      ByName("absent"),
+                                         ByClassName("item"),   ByClassName("item-y"),
+                                         ByXPath("//ul/li/em"), ByXPath("//ol"),
+                                         ByLinkText("Next"),    ByLinkText("Nex"),
+                                         ByName("target\"]"),   ByXPath("//em | //a/@href[0]")};
+  std::vector<bool> each;
+  for (const Locator& locator : locators) each.push_back(session().IsPresent(locator));
+  std::vector<bool> together;
+  EXPECT_LT(TimeOf([&] { together = session().ArePresent(locators); }), 700ms);
+  EXPECT_EQ(together, each);
+  EXPECT_EQ(together,
+            (std::vector<bool>{true, false, true, false, true, false, true, false, false, true}));
+  // What Find Elements refuses, ArePresent refuses as well.
+  for (const Locator& refused : {ByXPath("//a/@href"), ByXPath("//*[@id=')")}) {
+    EXPECT_EQ(CodeOf([&] { session().IsPresent(refused); }), ErrorCode::InvalidSelector);
+    EXPECT_EQ(CodeOf([&] {
+                session().ArePresent({ByName("target"), refused});
+              }),
+              ErrorCode::InvalidSelector);
+  }
+}
+
 TEST_F(ChromiumSessionTest, LocatorValuesMatchLiterally) {
   struct Row {
     Locator locator;

@@ -1,0 +1,29 @@
+#pragma once
+// Looking for several locators on the current page in one script, as Find
+// Elements would one by one without the implicit wait. Link texts are left to
+// Find Elements: what counts as a link's text is ChromeDriver's own reading.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "browser/Session.h"
+
+namespace browser {
+
+// A script function `findNow([using, selector])` that answers the first match
+// of a CSS selector or an XPath now, or null.
+extern const char* const kFindNowFunction;
+
+// [using, selector] of each locator, the argument findNow takes.
+nlohmann::json LocatorQueries(const std::vector<Locator>& locators);
+
+// Execute Script parameters that answer, for each locator, whether the page
+// holds a match now, or null where Find Elements is to be asked (a link text,
+// a selector it would refuse): the answer reads with Presence.
+nlohmann::json PresenceScript(const std::vector<Locator>& locators);
+// Throws browser::Error(ProtocolError) on an answer of another shape.
+std::vector<std::optional<bool>> Presence(const nlohmann::json& answer, size_t count);
+
+}  // namespace browser
