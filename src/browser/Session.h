@@ -74,6 +74,11 @@ class Session {
   // is on this locator, need not look for it first. Should the page have
   // changed meanwhile, that click looks for the element again.
   virtual void FindAhead(const Locator& locator) { (void)locator; }
+  // FindAhead, and where the browser allows, the mouse moved onto the element
+  // and its button pressed, so that the next ClickToNewPage on this locator is
+  // the release alone. A press sends nothing to the site. Any other input
+  // (or a click elsewhere) first lets go of the button away from the element.
+  virtual void PressAhead(const Locator& locator) { FindAhead(locator); }
   virtual std::string Text(const Locator& locator) = 0;
   // Whether the current page holds a match now, without the implicit wait.
   virtual bool IsPresent(const Locator& locator) = 0;

@@ -42,8 +42,9 @@ void TypeStockCodeAhead(const std::string& stockCode) noexcept {
   try {
     Driver().Type(locators::kSearchInput, stockCode);
     gTypedAhead = {CurrentSessionNumber(), stockCode};
-    // Then the search, the first thing the site sees after the start, is the click alone.
-    Driver().FindAhead(locators::kSearchButton);
+    // Then the search, the first thing the site sees after the start, is the
+    // release of the mouse button alone.
+    Driver().PressAhead(locators::kSearchButton);
   } catch (...) {
     // After a failed Type what the field holds is unknown, so the lookup types
     // into it as it always does; after a failed look it finds the button itself.

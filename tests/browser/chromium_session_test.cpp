@@ -95,6 +95,14 @@ void AddPages(PageServer& pages) {
     setTimeout(() => { const q = document.createElement('input'); q.name = 'q';
       document.getElementById('f').prepend(q); }, 400);
     </script>)");
+  // A form whose button writes down the mouse's events on it.
+  pages.Page("/press", R"(<!doctype html><form action="/echo">
+    <input name="q" value="abc"><input name="other"><button type="submit" id="go">go</button>
+    <pre id="log"></pre></form><script>
+    const log = document.getElementById('log');
+    for (const type of ['mousedown', 'mouseup', 'click'])
+      document.getElementById('go').addEventListener(type, () => { log.textContent += type + ' '; });
+    </script>)");
   // A page that writes down every input event it gets, in order: a field at
   // the top, a choice far below it, then a field at the top again.
   pages.Page("/fill-events", R"(<!doctype html><form action="/echo-all">
@@ -157,6 +165,12 @@ class ChromiumSessionTest : public testing::Test {
 
   static Session& session() { return *session_; }
   static std::string Url(const std::string& path) { return pages_->Url(path); }
+  // A page's text without the blanks it ends with.
+  static std::string TrimmedText(const Locator& locator) {
+    std::string text = session().Text(locator);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
 
   static ChromeSession* session_;
   static PageServer* pages_;
@@ -270,16 +284,43 @@ TEST_F(ChromiumSessionTest, FillTypesAfterWhatFieldsHoldAndPicksChoicesInOneActi
   EXPECT_THAT(commands, testing::Not(testing::Contains(testing::HasSubstr("(Find Element)"))));
 }
 
+TEST_F(ChromiumSessionTest, AButtonPressedAheadClicksOnItsRelease) {
+  session().Navigate(Url("/press"));
+  session().PressAhead(ByXPath("//button[@id='go']"));
+  // Pressed, not clicked: the form has not gone.
+  EXPECT_EQ(TrimmedText(ByXPath("//pre[@id='log']")), "mousedown");
+  session().ClickToNewPage(ByXPath("//button[@id='go']"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abc");
+}
+
+TEST_F(ChromiumSessionTest, OtherInputLetsGoOfAButtonPressedAheadWithoutClickingIt) {
+  const std::vector<std::pair<const char*, std::function<void()>>> rows = {
+      {"fill", [] { session().Fill({TypeEntry(ByName("other"), "x")}); }},
+      {"click elsewhere", [] { session().Click(ByName("other")); }},
+      {"another click to a new page",
+       [] { CodeOf([] { session().ClickToNewPage(ByName("other")); }); }},
+  };
+  for (const auto& [name, otherInput] : rows) {
+    SCOPED_TRACE(name);
+    session().Navigate(Url("/press"));
+    session().PressAhead(ByXPath("//button[@id='go']"));
+    otherInput();
+    EXPECT_EQ(TrimmedText(ByXPath("//pre[@id='log']")), "mousedown");
+    // The mouse is free again: a click of its own on the button sends the form.
+    session().ClickToNewPage(ByXPath("//button[@id='go']"));
+    EXPECT_THAT(session().Text(ByXPath("//p[@id='echo']")), testing::StartsWith("q=abc"));
+  }
+}
+
 TEST_F(ChromiumSessionTest, FillSendsTheEventsOfAUserInTheirOrderAlsoAcrossAScroll) {
   session().Navigate(Url("/fill-events"));
   session().Fill({TypeEntry(ByName("q"), "1a"), ChoiceEntry(ByXPath("//span[@id='choice']")),
                   TypeEntry(ByName("q"), "2")});
   const std::string field = "mousedown:q mouseup:q click:q keydown:q:End keyup:q:End ";
   const std::string choice = "mousedown:choice mouseup:choice click:choice click:r ";
-  std::string log = session().Text(ByXPath("//pre[@id='log']"));
-  while (!log.empty() && log.back() == ' ') log.pop_back();
-  EXPECT_EQ(log, field + "keydown:q:1 keyup:q:1 keydown:q:a keyup:q:a " + choice + field +
-                     "keydown:q:2 keyup:q:2");
+  EXPECT_EQ(TrimmedText(ByXPath("//pre[@id='log']")),
+            field + "keydown:q:1 keyup:q:1 keydown:q:a keyup:q:a " + choice + field +
+                "keydown:q:2 keyup:q:2");
 }
 
 TEST_F(ChromiumSessionTest, FillTypesATextWithASpaceFieldByField) {
