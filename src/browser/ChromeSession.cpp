@@ -135,9 +135,13 @@ void ChromeSession::PressAhead(const Locator& locator) {
   pressedAhead_ = std::exchange(foundAhead_, std::nullopt);
   try {
     Call(Command::PerformActions, {}, PointerPressParameters(pressedAhead_->element));
-  } catch (const Error& error) {
+  } catch (...) {
     // Not pressed (the move failed first) or not known to be: let go either way.
-    LetGoOfPress();
+    try {
+      LetGoOfPress();
+    } catch (...) {
+      // The press's own failure is the one to tell.
+    }
     throw;
   }
 }

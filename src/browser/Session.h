@@ -76,8 +76,9 @@ class Session {
   virtual void FindAhead(const Locator& locator) { (void)locator; }
   // FindAhead, and where the browser allows, the mouse moved onto the element
   // and its button pressed, so that the next ClickToNewPage on this locator is
-  // the release alone. A press sends nothing to the site. Any other input
-  // (or a click elsewhere) first lets go of the button away from the element.
+  // the release alone. A press alone sends no form and follows no link. Any
+  // other input (or a click elsewhere) first lets go of the button away from
+  // the element, so that it clicks nothing.
   virtual void PressAhead(const Locator& locator) { FindAhead(locator); }
   virtual std::string Text(const Locator& locator) = 0;
   // Whether the current page holds a match now, without the implicit wait.
