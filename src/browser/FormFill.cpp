@@ -153,10 +153,7 @@ Json FillActionsParameters(const std::vector<FormEntry>& entries,
     awaited.back() = true;
   }
   return Json{{"actions",
-               Json::array({{{"type", "pointer"},
-                             {"id", "mouse"},
-                             {"parameters", {{"pointerType", "mouse"}}},
-                             {"actions", std::move(mouse)}},
+               Json::array({MouseSource(std::move(mouse)),
                             {{"type", "key"}, {"id", "keyboard"}, {"actions", std::move(keyboard)}},
                             PacingSource(awaited)})}};
 }

@@ -8,16 +8,12 @@ namespace browser {
 
 using Json = nlohmann::json;
 
-namespace {
-
-Json Mouse(Json actions) {
+Json MouseSource(Json actions) {
   return Json{{"type", "pointer"},
               {"id", "mouse"},
               {"parameters", {{"pointerType", "mouse"}}},
               {"actions", std::move(actions)}};
 }
-
-}  // namespace
 
 Json PointerClickSteps(std::string_view elementId) {
   const Json onTheElement{{kElementReferenceKey, std::string(elementId)}};
@@ -39,19 +35,20 @@ Json PacingSource(const std::vector<bool>& awaited) {
 
 Json PointerClickParameters(std::string_view elementId) {
   // Moved and pressed without a wait; the release is awaited.
-  return Json{{"actions", Json::array({Mouse(PointerClickSteps(elementId)),
+  return Json{{"actions", Json::array({MouseSource(PointerClickSteps(elementId)),
                                        PacingSource({false, false, true})})}};
 }
 
 Json PointerPressParameters(std::string_view elementId) {
   Json steps = PointerClickSteps(elementId);
   steps.erase(steps.size() - 1);
-  return Json{{"actions", Json::array({Mouse(std::move(steps)), PacingSource({false, true})})}};
+  return Json{
+      {"actions", Json::array({MouseSource(std::move(steps)), PacingSource({false, true})})}};
 }
 
 Json PointerReleaseParameters() {
-  return Json{
-      {"actions", Json::array({Mouse(Json::array({{{"type", "pointerUp"}, {"button", 0}}}))})}};
+  return Json{{"actions",
+               Json::array({MouseSource(Json::array({{{"type", "pointerUp"}, {"button", 0}}}))})}};
 }
 
 Json LetGoParameters() {
@@ -59,7 +56,7 @@ Json LetGoParameters() {
       {{"type", "pointerMove"}, {"duration", 0}, {"origin", "viewport"}, {"x", 0}, {"y", 0}},
       {{"type", "pointerUp"}, {"button", 0}},
   });
-  return Json{{"actions", Json::array({Mouse(steps), PacingSource({false, true})})}};
+  return Json{{"actions", Json::array({MouseSource(steps), PacingSource({false, true})})}};
 }
 
 bool PointerClickWasNotDispatched(ErrorCode code) {

@@ -15,6 +15,9 @@
 namespace browser {
 
 nlohmann::json PointerClickParameters(std::string_view elementId);
+// The one mouse of every action: its state (where it is, what is pressed)
+// carries over from one Perform Actions to the next.
+nlohmann::json MouseSource(nlohmann::json actions);
 // The click's steps of the mouse source, to go among other actions.
 nlohmann::json PointerClickSteps(std::string_view elementId);
 
