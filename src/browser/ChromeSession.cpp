@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "browser/DocumentMark.h"
 #include "browser/DriverMessages.h"
 #include "browser/LocatorQuery.h"
 #include "browser/PageLookup.h"
@@ -21,11 +22,6 @@ std::string StringMember(const Json& value, const char* key, Command command) {
     return value.at(key).get<std::string>();
   throw Error(ErrorCode::ProtocolError,
               std::string(SpecOf(command).name) + ": the answer lacks \"" + key + "\"");
-}
-
-// What reading the clicked element answers once its page has gone.
-bool PageWasReplaced(ErrorCode code) {
-  return code == ErrorCode::StaleElementReference || code == ErrorCode::NoSuchElement;
 }
 
 // Answers ChromeDriver may give while a page is being replaced; the read is
@@ -271,29 +267,37 @@ std::vector<std::string> ChromeSession::FindForm(const std::vector<FormEntry>& e
 }
 
 void ChromeSession::ClickToNewPage(const Locator& locator) {
+  // Marked before the click: whatever the click starts, the old document
+  // keeps the mark until a new one has replaced it.
+  const std::string mark = MarkDocument();
   // The page change is awaited here, so the quicker pointer click will do.
-  const std::string clicked = ClickOn(locator, true);
+  ClickOn(locator, true);
   try {
-    AwaitNewPage(clicked);
+    AwaitNewDocument(mark);
   } catch (const Error& error) {
     throw ClickSentError(error.code(), error.what());
   }
 }
 
-void ChromeSession::AwaitNewPage(const std::string& clickedElement) {
-  // ChromeDriver may answer a submit's click before the navigation it started
-  // has replaced the page: until the clicked element has gone stale, the page
-  // shown is still the old one.
+std::string ChromeSession::MarkDocument() {
+  const std::string mark = std::to_string(++documentMarks_);
+  Call(Command::ExecuteScript, {}, DocumentMarkScript(mark));
+  return mark;
+}
+
+void ChromeSession::AwaitNewDocument(const std::string& mark) {
+  // ChromeDriver may answer a click before the navigation it started has
+  // replaced the page, and a page may post its form some time after the
+  // click: until the mark has gone, the document shown is still the old one.
   const auto deadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
   for (;;) {
     try {
-      Call(Command::GetElementTagName, clickedElement);
+      if (!HoldsDocumentMark(Call(Command::ExecuteScript, {}, DocumentMarkedScript(mark)))) return;
     } catch (const Error& error) {
-      if (PageWasReplaced(error.code())) return;
       if (!IsPassingNavigationError(error.code())) throw;
     }
     if (std::chrono::steady_clock::now() > deadline)
-      throw Error(ErrorCode::Timeout, "Element Click: the page did not change after the click");
+      throw Error(ErrorCode::Timeout, "no new document replaced the page after the click");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
@@ -304,6 +308,11 @@ std::string ChromeSession::Text(const Locator& locator) {
   if (!value.is_string())
     throw Error(ErrorCode::ProtocolError, "Get Element Text: the answer is not a text");
   return value.get<std::string>();
+}
+
+std::string ChromeSession::PageText() {
+  LetGoOfPress();
+  return VisibleText(Call(Command::ExecuteScript, {}, PageTextScript()));
 }
 
 std::optional<std::string> ChromeSession::FindNow(const Locator& locator) {

@@ -32,6 +32,7 @@ class ChromeSession final : public Session {
   void FindAhead(const Locator& locator) override;
   void PressAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
+  std::string PageText() override;
   bool IsPresent(const Locator& locator) override;
   std::vector<bool> ArePresent(const std::vector<Locator>& locators) override;
   std::string CurrentUrl() override;
@@ -62,7 +63,10 @@ class ChromeSession final : public Session {
   // and what they hold.
   std::vector<std::string> FindForm(const std::vector<FormEntry>& entries,
                                     std::vector<EntryState>& states);
-  void AwaitNewPage(const std::string& clickedElement);
+  // Marks the current document so that its replacement can be told from it;
+  // returns the mark.
+  std::string MarkDocument();
+  void AwaitNewDocument(const std::string& mark);
   // Clicks the element found ahead for the locator, or else finds it now, and
   // returns the element clicked. With mayHaveLeftThePage, the click is a
   // pointer action and a failure once it may have reached the page throws
@@ -84,6 +88,7 @@ class ChromeSession final : public Session {
   std::unique_ptr<WebDriverClient> client_;
   std::string sessionId_;
   std::optional<FoundElement> foundAhead_;
+  unsigned long documentMarks_ = 0;
   // The element under the mouse whose button is held down, if any.
   std::optional<FoundElement> pressedAhead_;
   bool closed_ = false;

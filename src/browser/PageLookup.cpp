@@ -67,4 +67,17 @@ std::vector<std::optional<bool>> Presence(const Json& answer, size_t count) {
   return presence;
 }
 
+Json PageTextScript() {
+  return Json{{"script",
+               "const body = document.body;\n"
+               "return body ? body.innerText.normalize('NFKC') : '';"},
+              {"args", Json::array()}};
+}
+
+std::string VisibleText(const Json& answer) {
+  if (!answer.is_string())
+    throw Error(ErrorCode::ProtocolError, "Execute Script: the page's text is not a text");
+  return answer.get<std::string>();
+}
+
 }  // namespace browser

@@ -26,4 +26,9 @@ nlohmann::json PresenceScript(const std::vector<Locator>& locators);
 // Throws browser::Error(ProtocolError) on an answer of another shape.
 std::vector<std::optional<bool>> Presence(const nlohmann::json& answer, size_t count);
 
+// Execute Script parameters that answer the page's visible text, NFKC-folded
+// by the browser, which knows Unicode's tables; the answer reads with VisibleText.
+nlohmann::json PageTextScript();
+std::string VisibleText(const nlohmann::json& answer);
+
 }  // namespace browser

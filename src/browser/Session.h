@@ -51,10 +51,11 @@ class Session {
   // where the next step looks at the new page, ClickToNewPage is the click.
   virtual void Click(const Locator& locator) = 0;
   // Clicks an element that leaves the page (a link, a form's submit) and
-  // returns once the page it was on has been replaced, within the page-load
-  // timeout. A failure once the click may have been dispatched (no answer, a
-  // page that did not change in time) throws ClickSentError; before it,
-  // browser::Error.
+  // returns once a new document has replaced the one it was on, within the
+  // page-load timeout. The clicked element going away is not enough: a page
+  // may swap its button and post a moment later. A failure once the click
+  // may have been dispatched (no answer, no new document in time) throws
+  // ClickSentError; before it, browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
   // Picks a choice that stays on its page (a radio button or check box, or a
   // label's part that stands for one) and makes sure it is picked: a click
@@ -81,6 +82,9 @@ class Session {
   // the element, so that it clicks nothing.
   virtual void PressAhead(const Locator& locator) { FindAhead(locator); }
   virtual std::string Text(const Locator& locator) = 0;
+  // The visible text of the whole page now, NFKC-folded (full-width digits
+  // and letters read as ASCII), without the implicit wait.
+  virtual std::string PageText() = 0;
   // Whether the current page holds a match now, without the implicit wait.
   virtual bool IsPresent(const Locator& locator) = 0;
   // IsPresent for each locator, in one look where the browser allows.

@@ -57,7 +57,9 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
       [&] {
         auto& page = tavelune::Driver();
         page.Click(loc::kMaxButton);
-        page.Click(kind.confirm);
+        page.ClickToNewPage(kind.confirm);
+        // The quantity is the whole position, which the window does not know.
+        tavelune::CheckConfirmation(stockCode, std::nullopt);
         page.Type(loc::kTradingPasswordField,
                   tavelune::AccountValue(tavelune::kTradingPasswordKey));
       },

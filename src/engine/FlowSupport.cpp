@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <stdexcept>
 
+#include "engine/ConfirmationCheck.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Locators.h"
@@ -84,19 +86,24 @@ bool OnSite(browser::Session& page) {
   return IsSiteAddress(LookAgainOnHiccups([&] { return page.CurrentUrl(); }));
 }
 
-// The receipt must be a logged-in page of the site (its header search and the
-// order-menu link that the next leg starts from) that is not the
-// confirmation page again; the confirmation page again is the site's refusal.
+// A receipt is a page of the site with its header search, the order-menu
+// link that the next leg starts from and the order number the site gave the
+// order, all seen in one look. The confirmation form again, without an order
+// number, is the site's refusal. Any other page (an error in the site's
+// frame, the entry form again, a busy page, the already-submitted page) says
+// nothing of what became of the order. ClickToNewPage has made sure the page
+// is a new document, not the confirmation page still standing.
 OrderOutcome JudgeReceipt(browser::Session& page, const locators::Element& submit) {
   if (!OnSite(page)) return OrderOutcome::Unknown;
-  // One look for all four, so that every answer is about the same page.
   const auto shows = LookAgainOnHiccups([&] {
     return page.ArePresent({locators::kTradingPasswordField, submit, locators::kSearchInput,
-                            locators::kOrderMenuLink});
+                            locators::kOrderMenuLink, locators::kOrderNumber});
   });
-  if (shows.size() != 4) return OrderOutcome::Unknown;
-  if (shows[0] || shows[1]) return OrderOutcome::NotPlaced;
-  if (shows[2] && shows[3]) return OrderOutcome::Placed;
+  if (shows.size() != 5) return OrderOutcome::Unknown;
+  const bool confirmationForm = shows[0] || shows[1];
+  const bool orderNumber = shows[4];
+  if (confirmationForm) return orderNumber ? OrderOutcome::Unknown : OrderOutcome::NotPlaced;
+  if (shows[2] && shows[3] && orderNumber) return OrderOutcome::Placed;
   return OrderOutcome::Unknown;
 }
 
@@ -126,6 +133,12 @@ OrderOutcome SubmitOrder(const locators::Element& submit) noexcept {
   } catch (...) {
     return OrderOutcome::Unknown;
   }
+}
+
+void CheckConfirmation(const std::string& stockCode, std::optional<std::int64_t> shares) {
+  if (!ConfirmationShowsOrder(Driver().PageText(), stockCode, shares))
+    // The page's text may hold the account's own numbers: none of it goes into the error.
+    throw std::runtime_error("the confirmation page does not show the order that was entered");
 }
 
 bool SessionLooksLoggedIn() noexcept {

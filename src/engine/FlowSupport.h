@@ -1,5 +1,7 @@
 #pragma once
 // Pieces shared by the page flows.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -53,8 +55,8 @@ bool IsSiteAddress(const std::string& url);
 
 // How an order's submit ended, judged on positive evidence only.
 enum class OrderOutcome {
-  Placed,     // the site answered a receipt: a logged-in page past the confirmation
-  NotPlaced,  // the site answered its confirmation page again, or nothing was sent
+  Placed,     // the site answered its receipt, with the order number
+  NotPlaced,  // the site answered its confirmation form again, or nothing was sent
   Unknown,    // sent, but no page says what became of it
 };
 
@@ -66,6 +68,11 @@ struct OrderLines {
 // Submits the order on the confirmation page once (never again, whatever
 // follows) and judges the page that follows. Never throws.
 OrderOutcome SubmitOrder(const locators::Element& submit) noexcept;
+
+// On the confirmation page, before the trading password: throws unless the
+// page shows the stock code and, when given, the share count (see
+// ConfirmationCheck.h). Nothing has been sent to the site by then.
+void CheckConfirmation(const std::string& stockCode, std::optional<std::int64_t> shares);
 
 // Runs the steps up to an order's confirmation page under one failure
 // handler, then submits. Anything but a placed order abandons the session

@@ -98,6 +98,13 @@ inline constexpr Element kDeliverySubmit{
     "orderSubmit", By::XPath,
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/div[6]/table/tbody/tr[4]/td/div/div[2]/table/tbody/tr[2]/td/div[3]/table/tbody/tr/td/table/tbody/tr[1]/td/form/div[4]/input)"};
 
+// --- Receipt of an order (margin and delivery) ------------------------------------
+// The one mark that every receipt carries and no other page does: the order
+// number the site gave the order, with a value. The brokerage's receipt
+// shows it beside its 「注文番号」 label; this locator is what adapts to it.
+inline constexpr Element kOrderNumber{"orderNo", By::XPath,
+                                      R"(//*[@id="orderNo"][normalize-space()])"};
+
 // --- Delivery entry pages (genbiki, genwatashi) -------------------------------------
 inline constexpr Element kMaxButton{"maxButton", By::XPath, R"(//*[@id="maxButton"])"};
 inline constexpr Element kGenbikiConfirm{
@@ -129,6 +136,7 @@ inline constexpr const Element* kGenbikiEntry[] = {&kMaxButton, &kGenbikiConfirm
 inline constexpr const Element* kGenwatashiEntry[] = {&kMaxButton, &kGenwatashiConfirm};
 inline constexpr const Element* kDeliveryConfirmation[] = {&kTradingPasswordField,
                                                            &kDeliverySubmit};
+inline constexpr const Element* kReceipt[] = {&kSearchInput, &kOrderMenuLink, &kOrderNumber};
 }  // namespace page_elements
 
 inline constexpr Page kLoginPage{"LoginPage", page_elements::kLogin};
@@ -144,6 +152,7 @@ inline constexpr Page kGenbikiEntryPage{"GenbikiEntryPage", page_elements::kGenb
 inline constexpr Page kGenwatashiEntryPage{"GenwatashiEntryPage", page_elements::kGenwatashiEntry};
 inline constexpr Page kDeliveryConfirmationPage{"DeliveryConfirmationPage",
                                                 page_elements::kDeliveryConfirmation};
+inline constexpr Page kReceiptPage{"ReceiptPage", page_elements::kReceipt};
 
 // Every page the flows walk.
 inline constexpr const Page* kPages[] = {&kLoginPage,
@@ -156,6 +165,7 @@ inline constexpr const Page* kPages[] = {&kLoginPage,
                                          &kOrderConfirmationPage,
                                          &kGenbikiEntryPage,
                                          &kGenwatashiEntryPage,
-                                         &kDeliveryConfirmationPage};
+                                         &kDeliveryConfirmationPage,
+                                         &kReceiptPage};
 
 }  // namespace tavelune::locators

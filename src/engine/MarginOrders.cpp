@@ -7,6 +7,7 @@
 #include "engine/FlowSupport.h"
 #include "engine/Locators.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 
@@ -34,13 +35,16 @@ std::optional<browser::FormEntry> ConditionChoice(Condition condition) {
 }
 
 // The entry form, given the entries that differ between the two legs, up to
-// its confirmation page, where the trading password goes.
-void FillEntryForm(const Param& param, std::vector<browser::FormEntry> form) {
+// its confirmation page, which must show the order before the trading
+// password goes in.
+void FillEntryForm(const Param& param, std::vector<browser::FormEntry> form,
+                   const std::string& stockCode, const std::string& stockNum) {
   form.push_back(browser::ChoiceEntry(loc::kValidityPeriod));
   if (UsesGeneralAccount(param)) form.push_back(browser::ChoiceEntry(loc::kGeneralAccount));
   auto& page = tavelune::Driver();
   page.Fill(form);
   page.ClickToNewPage(loc::kConfirmOrderButton);
+  tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
   page.Fill({browser::TypeEntry(loc::kTradingPasswordField,
                                 tavelune::AccountValue(tavelune::kTradingPasswordKey))});
 }
@@ -61,7 +65,7 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
                                        browser::TypeEntry(loc::kQuantityField, stockNum)};
   const auto condition = ConditionChoice(ExecutionCondition(param));
   form.push_back(condition ? *condition : browser::ChoiceEntry(loc::kMarketOrder));
-  FillEntryForm(param, std::move(form));
+  FillEntryForm(param, std::move(form), stockCode, stockNum);
 }
 
 void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
@@ -73,7 +77,7 @@ void EnterBuy(const Param& param, const std::string& stockCode, const std::strin
                                        browser::TypeEntry(loc::kQuantityField, stockNum),
                                        browser::ChoiceEntry(loc::kMarketOrder)};
   if (const auto condition = ConditionChoice(ExecutionCondition(param))) form.push_back(*condition);
-  FillEntryForm(param, std::move(form));
+  FillEntryForm(param, std::move(form), stockCode, stockNum);
 }
 
 }  // namespace

@@ -133,6 +133,23 @@ void AddPages(PageServer& pages) {
       },
       kSlowPage);
   pages.Page("/stays", R"(<!doctype html><button id="stay" onclick="return false">Stay</button>)");
+  // A double-submit guard: the clicked button is swapped for a busy one, and
+  // the form posts a moment later (or, on /swaps, never).
+  const auto guarded = [](const char* post) {
+    return std::string(R"(<!doctype html><form action="/echo" id="f">
+    <input name="q" value="guarded"><input type="submit" id="send" value="send"></form><script>
+    document.getElementById('send').addEventListener('click', (e) => {
+      e.preventDefault();
+      const busy = document.createElement('button');
+      busy.disabled = true; busy.textContent = '送信中…'; busy.id = 'busy';
+      e.target.replaceWith(busy);
+      )") + post +
+           "});</script>";
+  };
+  pages.Page("/guarded", guarded("setTimeout(() => document.getElementById('f').submit(), 300);"));
+  pages.Page("/swaps", guarded(""));
+  pages.Page("/full-width", R"(<!doctype html><body><p>銘柄 １００１ 数量 １，０００株</p>
+    <p style="display:none">hidden 9999</p></body>)");
   pages.Page("/text", R"(<!doctype html><body>
     <div id="inline">  Hello   <span style="display:none">hidden</span><b>world</b>
     </div>
@@ -232,20 +249,57 @@ TEST_F(ChromiumSessionTest, ClickToNewPageReturnsOnceTheSubmittedPageHasReplaced
   EXPECT_TRUE(session().IsPresent(ByXPath("//p[@id='echo']")));
 }
 
-TEST(ChromiumClickToNewPage, ClickThatLeavesThePageInPlaceFailsAfterThePageLoadTimeout) {
+TEST_F(ChromiumSessionTest, ClickToNewPageWaitsForTheFormAGuardPostsAfterSwappingItsButton) {
+  session().Navigate(Url("/guarded"));
+  const auto postedBefore = pages_->QueriesOf("/echo").size();
+  session().ClickToNewPage(ByXPath("//input[@id='send']"));
+  // Looked at at once, the page is the answer to the guard's post.
+  EXPECT_TRUE(session().IsPresent(ByXPath("//p[@id='echo']")));
+  EXPECT_FALSE(session().IsPresent(ByXPath("//*[@id='busy']")));
+  EXPECT_EQ(pages_->QueriesOf("/echo").size(), postedBefore + 1);
+}
+
+TEST_F(ChromiumSessionTest, PageTextIsTheVisibleTextFoldedByNfkc) {
+  session().Navigate(Url("/full-width"));
+  const std::string text = session().PageText();
+  EXPECT_NE(text.find("銘柄 1001 数量 1,000株"), std::string::npos) << text;
+  EXPECT_EQ(text.find("9999"), std::string::npos) << text;
+}
+
+// Pages on which a click leads to no new document: the old one stays, with
+// its button or with the one a guard swapped in.
+class ChromiumClickToNewPage : public testing::TestWithParam<const char*> {};
+
+TEST_P(ChromiumClickToNewPage, ClickThatLeavesTheDocumentInPlaceFailsAfterThePageLoadTimeout) {
   PageServer pages;
   AddPages(pages);
   auto settings = test::ChromiumSettings();
   settings.pageLoadTimeout = std::chrono::milliseconds(1500);
   auto session = ChromeSession::Open(settings);
-  session->Navigate(pages.Url("/stays"));
+  session->Navigate(pages.Url(GetParam()));
   ErrorCode code = ErrorCode::UnknownError;
-  const auto took = TimeOf(
-      [&] { code = CodeOf([&] { session->ClickToNewPage(ByXPath("//button[@id='stay']")); }); });
+  bool sent = false;
+  const auto took = TimeOf([&] {
+    code = CodeOf([&] {
+      try {
+        session->ClickToNewPage(ByXPath("//*[@id='stay' or @id='send']"));
+      } catch (const ClickSentError&) {
+        sent = true;
+        throw;
+      }
+    });
+  });
   EXPECT_EQ(code, ErrorCode::Timeout);
+  EXPECT_TRUE(sent) << "a click that may have reached the page is never \"not sent\"";
   EXPECT_GE(took, std::chrono::milliseconds(1500));
   EXPECT_LT(took, std::chrono::milliseconds(8000));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ChromiumClickToNewPage, testing::Values("/stays", "/swaps"),
+                         [](const auto& row) {
+                           return std::string(row.param).substr(1) == "stays" ? "ButtonStays"
+                                                                              : "ButtonSwapped";
+                         });
 
 TEST_F(ChromiumSessionTest, ClickChoosesThroughALabelAndReachesAButtonBelowTheFold) {
   session().Navigate(Url("/choices"));

@@ -35,14 +35,17 @@ std::vector<std::string> LookupSteps(const std::string& code) {
           "click " + X(loc::kSearchResultLink), "text " + X(loc::kInventorySpan)};
 }
 
+// From the confirmation page on: the page read before the password.
 std::vector<std::string> SubmitSteps() {
-  return {"type " + X(loc::kTradingPasswordField) + " trade-pass",
+  return {"page text",
+          "type " + X(loc::kTradingPasswordField) + " trade-pass",
           "click " + X(loc::kOrderSubmit),
           "url",
           "present " + X(loc::kTradingPasswordField),
           "present " + X(loc::kOrderSubmit),
           "present " + X(loc::kSearchInput),
-          "present " + X(loc::kOrderMenuLink)};
+          "present " + X(loc::kOrderMenuLink),
+          "present " + X(loc::kOrderNumber)};
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& steps) {
@@ -337,6 +340,50 @@ TEST_F(CrossOrderTest, BuyRefusedAfterAPlacedSellReportsBoth) {
                           "NG:制度信用買いの処理に失敗"));
 }
 
+// Confirmation pages that do not show the order as it was entered: the leg
+// fails before its trading password is typed, so nothing reaches the site.
+struct ConfirmationCase {
+  const char* name;
+  const char* pageText;
+};
+
+const ConfirmationCase kWrongConfirmations[] = {
+    {"AnotherCount", "1234 練習重工 1,000株"},
+    {"AnotherStock", "12345 練習重工 100株"},
+    {"NoOrderAtAll", "ただいまアクセスが集中しています"},
+};
+
+class WrongConfirmation : public CrossOrderTest,
+                          public ::testing::WithParamInterface<ConfirmationCase> {};
+
+TEST_P(WrongConfirmation, FailsTheSellBeforeItsPasswordAndBuysNothing) {
+  site.pageText = GetParam().pageText;
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "NG:一般信用売りの処理に失敗", "NG:制度信用買いの処理に失敗"));
+  EXPECT_THAT(site.Steps("type " + X(loc::kTradingPasswordField)), IsEmpty());
+  EXPECT_THAT(site.Steps("click " + X(loc::kOrderSubmit)), IsEmpty());
+  EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_P(WrongConfirmation, FailsTheBuyBeforeItsPassword) {
+  site.onStep = [&](const std::string& step) {
+    if (step == "click " + X(loc::kNewBuyLink)) site.pageText = GetParam().pageText;
+  };
+  Run(CrossParam());
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+                          "NG:制度信用買いの処理に失敗"));
+  EXPECT_EQ(site.Steps("type " + X(loc::kTradingPasswordField)).size(), 1u);
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WrongConfirmation, ::testing::ValuesIn(kWrongConfirmations),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // Pages that may follow a submit, and what each says of the order.
 struct ReceiptCase {
   const char* name;
@@ -368,6 +415,10 @@ const ReceiptCase kReceipts[] = {
      false},
     {"LoggedInLookingPageOfAnotherHost",
      [](FakeSite& s) { AfterSubmit(s, {}, "https://site.test.example/Top/"); }, false},
+    // The site's frame without an order number: a refusal or a notice shown
+    // as a page of its own, the already-submitted page, the entry form again.
+    {"PageOfTheSitesFrameWithoutAnOrderNumber",
+     [](FakeSite& s) { AfterSubmit(s, {loc::kOrderNumber.value}); }, false},
     {"PageThatDidNotChangeInTime",
      [](FakeSite& s) { s.lostAnswers.insert(loc::kOrderSubmit.value); }, false},
 };

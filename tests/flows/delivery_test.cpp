@@ -50,13 +50,15 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
                                             "click " + X(c.positionStep),
                                             "click " + X(loc::kMaxButton),
                                             "click " + X(c.confirm),
+                                            "page text",
                                             "type " + X(loc::kTradingPasswordField) + " trade-pass",
                                             "click " + X(loc::kDeliverySubmit),
                                             "url",
                                             "present " + X(loc::kTradingPasswordField),
                                             "present " + X(loc::kDeliverySubmit),
                                             "present " + X(loc::kSearchInput),
-                                            "present " + X(loc::kOrderMenuLink)};
+                                            "present " + X(loc::kOrderMenuLink),
+                                            "present " + X(loc::kOrderNumber)};
   const auto steps = site.Steps();
   ASSERT_GE(steps.size(), orderSteps.size());
   EXPECT_THAT(std::vector<std::string>(steps.end() - orderSteps.size(), steps.end()),
@@ -121,6 +123,25 @@ TEST_P(Delivery, ReceiptOnTheBrowsersErrorPageIsUnknown) {
   site.urlAfter[loc::kDeliverySubmit.value] = "chrome-error://chromewebdata/";
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
+}
+
+TEST_P(Delivery, ConfirmationOfAnotherStockFailsBeforeThePassword) {
+  const auto& c = GetParam();
+  site.pageText = "12345 練習重工 100株";
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderFailure));
+  EXPECT_THAT(site.Steps("type " + X(loc::kTradingPasswordField)), IsEmpty());
+  EXPECT_THAT(site.Steps("click " + X(loc::kDeliverySubmit)), IsEmpty());
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_P(Delivery, ReceiptWithoutAnOrderNumberIsUnknown) {
+  const auto& c = GetParam();
+  site.goneAfter[loc::kDeliverySubmit.value] = {loc::kOrderNumber.value};
+  Run();
+  EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
+  EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);
+  EXPECT_EQ(site.sessionsOpen, 0);
 }
 
 TEST_P(Delivery, ExceptFlagFromAnEarlierJobDoesNotStopTheOrder) {

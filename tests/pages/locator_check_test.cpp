@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,12 +22,22 @@ namespace loc = tavelune::locators;
 using loc::Page;
 
 // How the check reaches a page of the model on the practice site: open `path`
-// (logged in unless it is the login page), then click `through`, if any.
+// (logged in unless it is the login page), then click `through`, if any, or
+// walk on with `walk`.
 struct Route {
   const Page* page;
   std::string path;
   const loc::Element* through = nullptr;
+  std::function<void(browser::Session&)> walk = {};
 };
+
+// A genbiki of the default state's position, up to its receipt.
+void PlaceGenbiki(browser::Session& page) {
+  page.Click(loc::kMaxButton);
+  page.ClickToNewPage(loc::kGenbikiConfirm);
+  page.Type(loc::kTradingPasswordField, practice::DefaultAccount().trading_password);
+  page.ClickToNewPage(loc::kDeliverySubmit);
+}
 
 std::vector<Route> Routes() {
   namespace path = practice::path;
@@ -47,6 +58,8 @@ std::vector<Route> Routes() {
       {&loc::kGenwatashiEntryPage, path::DeliveryEntry(DeliveryKind::Genwatashi, stock)},
       {&loc::kDeliveryConfirmationPage, path::DeliveryEntry(DeliveryKind::Genbiki, stock),
        &loc::kGenbikiConfirm},
+      {&loc::kReceiptPage, path::DeliveryEntry(DeliveryKind::Genbiki, stock), nullptr,
+       PlaceGenbiki},
   };
 }
 
@@ -102,6 +115,7 @@ TEST_P(LocatorCheck, EveryLocatorOfThePageFindsExactlyOneElement) {
   // The login page answers its form also to a logged-in browser.
   browser_->Navigate(site_->BaseUrl() + route->path);
   if (route->through) browser_->ClickToNewPage(*route->through);
+  if (route->walk) route->walk(*browser_);
 
   for (const loc::Element* element : page.elements)
     EXPECT_EQ(Matches(*element), 1u) << page.name << ": element " << element->key

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,8 +46,11 @@ struct FakeSite {
   bool browserGone = false;                  // Chrome or ChromeDriver died: every call fails
   std::map<std::string, std::string> texts;  // locator value -> visible text
   bool ordersRefused = false;                // the site keeps every order on its confirmation page
-  int failingLooks = 0;                      // this many IsPresent calls fail as a browser hiccup
-  bool chromeFails = false;                  // opening a session fails as Chrome would
+  // What the confirmation page's text shows; without it, every text typed in
+  // the session so far (so the page shows the order as it was entered).
+  std::optional<std::string> pageText;
+  int failingLooks = 0;      // this many IsPresent calls fail as a browser hiccup
+  bool chromeFails = false;  // opening a session fails as Chrome would
   int sessionsOpened = 0;
   int sessionsOpen = 0;
   tavelune::Clock* clock = nullptr;                     // to stamp steps; may be null
@@ -78,6 +82,7 @@ class FakeSession final : public browser::Session {
   }
   void Type(const browser::Locator& locator, const std::string& text) override {
     Find(locator);
+    typed_ += text + " ";
     site_.Record("type " + Describe(locator) + " " + text);
   }
   void Click(const browser::Locator& locator) override {
@@ -111,6 +116,11 @@ class FakeSession final : public browser::Session {
     auto it = site_.texts.find(locator.value);
     return it == site_.texts.end() ? std::string{} : it->second;
   }
+  std::string PageText() override {
+    Use();
+    site_.Record("page text");
+    return site_.pageText ? *site_.pageText : typed_;
+  }
   bool IsPresent(const browser::Locator& locator) override {
     Use();
     site_.Record("present " + Describe(locator));
@@ -119,10 +129,16 @@ class FakeSession final : public browser::Session {
       throw browser::Error(browser::ErrorCode::UnknownError, "cannot determine loading status");
     }
     if (Absent(locator)) return false;
-    const bool confirmation = locator.value == tavelune::locators::kTradingPasswordField.value ||
-                              locator.value == tavelune::locators::kOrderSubmit.value ||
-                              locator.value == tavelune::locators::kDeliverySubmit.value;
-    return confirmation ? site_.ordersRefused : true;
+    namespace loc = tavelune::locators;
+    const bool confirmation = locator.value == loc::kTradingPasswordField.value ||
+                              locator.value == loc::kOrderSubmit.value ||
+                              locator.value == loc::kDeliverySubmit.value;
+    if (confirmation) return site_.ordersRefused;
+    // Only a receipt carries an order number.
+    if (locator.value == loc::kOrderNumber.value)
+      return !site_.ordersRefused &&
+             (submitted_ == loc::kOrderSubmit.value || submitted_ == loc::kDeliverySubmit.value);
+    return true;
   }
   void Close() noexcept override {
     if (closed_) return;
@@ -153,6 +169,7 @@ class FakeSession final : public browser::Session {
   FakeSite& site_;
   bool closed_ = false;
   std::string submitted_;  // the submit that led to the current page, if any
+  std::string typed_;      // every text typed in this session
 };
 
 // Installs the fake as the engine's browser while in scope.
