@@ -29,7 +29,7 @@
 #include "browser/LocatorQuery.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/Log.h"
 #include "engine/SmbcApi.h"
 #include "platform/TempDir.h"

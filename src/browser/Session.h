@@ -10,21 +10,16 @@
 #include <vector>
 
 #include "browser/Error.h"
+#include "site/Locator.h"
 
 namespace browser {
 
-enum class By { Name, XPath, ClassName, LinkText };
-
-struct Locator {
-  By by;
-  std::string value;
-  friend bool operator==(const Locator&, const Locator&) = default;
-};
-
-inline Locator ByName(std::string value) { return {By::Name, std::move(value)}; }
-inline Locator ByXPath(std::string value) { return {By::XPath, std::move(value)}; }
-inline Locator ByClassName(std::string value) { return {By::ClassName, std::move(value)}; }
-inline Locator ByLinkText(std::string value) { return {By::LinkText, std::move(value)}; }
+using site::By;
+using site::ByClassName;
+using site::ByLinkText;
+using site::ByName;
+using site::ByXPath;
+using site::Locator;
 
 // One entry of a form that stays on its page: a text typed after what its
 // field holds, or, without a text, a choice to pick.

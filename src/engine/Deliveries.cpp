@@ -1,7 +1,7 @@
 // Genbiki and genwatashi: the two delivery orders that close a cross position.
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/Log.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "browser/Session.h"
-#include "engine/AccountKeys.h"
+#include "site/AccountKeys.h"
 
 namespace tavelune {
 

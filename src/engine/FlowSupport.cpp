@@ -7,7 +7,7 @@
 #include "engine/ConfirmationCheck.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/SmbcApi.h"
 
 namespace tavelune {

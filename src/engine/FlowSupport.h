@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/SmbcApi.h"
 
 namespace tavelune {

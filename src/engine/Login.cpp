@@ -3,7 +3,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/SmbcApi.h"
 
 namespace {

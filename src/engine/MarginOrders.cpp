@@ -5,7 +5,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/ParamKeys.h"

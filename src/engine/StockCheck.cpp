@@ -1,7 +1,7 @@
 // The inventory check and the decision to place the cross order.
 #include "engine/EngineState.h"
 #include "engine/FlowSupport.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/Numbers.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"

@@ -27,7 +27,7 @@ class FaultTable {
   //   {"/Stock/*": {"delay_ms": 300, "status": 500, "drop": true,
   //                 "accept_then_drop": true, "accept_then_status": 500,
   //                 "omit": KEY or [KEY, ...], "after": 1, "times": 1}}
-  // (KEY: the key of an element of the page model, engine/Locators.h)
+  // (KEY: the key of an element of the page model, site/PageModel.h)
   // A path ending in "*" matches every path that starts with what precedes it.
   // Throws std::invalid_argument.
   void Replace(const nlohmann::json& faults);

@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/Paths.h"
 #include "practice/Template.h"
 

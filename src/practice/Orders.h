@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/Ledger.h"
 #include "practice/SiteState.h"
 

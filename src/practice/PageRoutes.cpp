@@ -2,7 +2,7 @@
 
 #include <openssl/ssl.h>
 
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/PageWeight.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"

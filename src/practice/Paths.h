@@ -2,7 +2,7 @@
 // Where the practice site's pages live.
 #include <string>
 
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/Orders.h"
 
 namespace practice::path {

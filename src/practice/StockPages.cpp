@@ -1,4 +1,4 @@
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
 #include "practice/Template.h"

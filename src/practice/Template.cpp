@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 
 namespace practice {
 
@@ -79,7 +79,7 @@ std::string FillTemplate(std::string_view name, const ElementFilter& filter,
 std::string_view ModelText(std::string_view key) {
   for (const auto* page : tavelune::locators::kPages)
     for (const auto* element : page->elements)
-      if (element->key == key && element->by != browser::By::XPath) return element->value;
+      if (element->key == key && element->by != site::By::XPath) return element->value;
   throw std::logic_error("the page model has no element " + std::string(key) +
                          " found by name, class or link text");
 }

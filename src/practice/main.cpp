@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "BuildConfig.h"
-#include "engine/AccountKeys.h"
+#include "site/AccountKeys.h"
 #include "practice/PracticeSite.h"
 
 namespace {

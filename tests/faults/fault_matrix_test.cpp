@@ -13,7 +13,7 @@
 
 #include "BrowserProcesses.h"
 #include "e2e/PracticeFixture.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/StartModes.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "browser/ChromeSession.h"
 #include "browser/LocatorQuery.h"
 #include "browser/WebDriverCommands.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/Paths.h"
 #include "practice/PracticeSite.h"
 #include "support/ChromeForTests.h"

@@ -1,6 +1,6 @@
 #include "PracticeClient.h"
 
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/Paths.h"
 
 namespace practice_test {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PracticeClient.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "practice/Orders.h"
 #include "practice/PracticeSite.h"
 
@@ -20,7 +20,7 @@ namespace field = practice::field;
 
 // How the practice markup spells an element of the page model.
 inline std::string NameAttribute(const loc::Element& element) {
-  return std::string("name=\"") + (element.by == browser::By::Name ? element.value : element.key) +
+  return std::string("name=\"") + (element.by == site::By::Name ? element.value : element.key) +
          "\"";
 }
 inline std::string IdAttribute(const loc::Element& element) {

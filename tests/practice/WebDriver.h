@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ChildProcess.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 
 namespace practice_test {
 
@@ -32,13 +32,13 @@ inline Find ByLinkText(const std::string& text) { return {Using::LinkText, text}
 // An element of the page model, found as the flows find it.
 inline Find At(const tavelune::locators::Element& element) {
   switch (element.by) {
-    case browser::By::Name:
+    case site::By::Name:
       return ByName(element.value);
-    case browser::By::ClassName:
+    case site::By::ClassName:
       return ByClass(element.value);
-    case browser::By::LinkText:
+    case site::By::LinkText:
       return ByLinkText(element.value);
-    case browser::By::XPath:
+    case site::By::XPath:
       break;
   }
   return ByXPath(element.value);

@@ -12,7 +12,7 @@
 #include "browser/Session.h"
 #include "engine/Clock.h"
 #include "engine/EngineHooks.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 
 namespace testing_support {
 

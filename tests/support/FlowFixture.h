@@ -6,7 +6,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "engine/Locators.h"
+#include "site/PageModel.h"
 #include "engine/SmbcApi.h"
 #include "support/FakeBrowser.h"
 #include "support/FakeClock.h"

@@ -6,16 +6,16 @@
 // this file; when the brokerage changes a page, this is what changes.
 #include <span>
 
-#include "browser/Session.h"
+#include "site/Locator.h"
 
 namespace tavelune::locators {
 
 struct Element {
   const char* key;  // the practice site's name of the element
-  browser::By by;
+  site::By by;
   const char* value;
 
-  operator browser::Locator() const { return {by, value}; }
+  operator site::Locator() const { return {by, value}; }
 };
 
 // A page as the flows see it: the elements they use on it.
@@ -24,7 +24,7 @@ struct Page {
   std::span<const Element* const> elements;
 };
 
-using browser::By;
+using site::By;
 
 // --- Login page ---------------------------------------------------------------
 inline constexpr const char* kLoginPath = "/Login/0/login/ipan_web/hyoji/";

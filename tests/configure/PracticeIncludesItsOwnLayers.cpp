@@ -1,0 +1,3 @@
+// Compiles: what the practice site links, it can include.
+#include "practice/PracticeSite.h"
+#include "site/PageModel.h"
