@@ -52,7 +52,7 @@ OrderResult PlaceMarginOrder(SiteState& state, Account& account, const MarginOrd
 
   LedgerEntry entry;
   entry.time = now;
-  entry.kind = form.side == MarginSide::Sell ? OrderKind::Sell : OrderKind::Buy;
+  entry.kind = KindOf(form.side);
   entry.stock = stock->code;
   entry.quantity = *quantity;
   entry.condition = condition;
