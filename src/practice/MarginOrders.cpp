@@ -46,7 +46,7 @@ OrderResult PlaceMarginOrder(SiteState& state, Account& account, const MarginOrd
   const bool general_sell = form.side == MarginSide::Sell && margin_type == "general";
   if (general_sell) {
     if (!stock->inventory.shares || *quantity > *stock->inventory.shares)
-      return Refused("一般信用売建可能数量を超えています。");
+      return Refused("在庫不足のため発注できません。一般信用売建可能数量を超えています。");
     *stock->inventory.shares -= *quantity;
   }
 
