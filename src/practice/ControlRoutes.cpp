@@ -50,6 +50,9 @@ void AddControlRoutes(httplib::Server& server, SiteCore& core) {
   server.Post("/__practice/faults", [&core](const Request& req, Response& res) {
     Replace(req, res, [&core](const json& body) { core.ReplaceFaults(body); });
   });
+  server.Post("/__practice/end_sessions", [&core](const Request& req, Response& res) {
+    Replace(req, res, [&core](const json& body) { core.EndSessions(body); });
+  });
   server.Post("/__practice/clear", [&core](const Request&, Response& res) {
     core.ClearRecords();
     Answer(res, {{"ok", true}});

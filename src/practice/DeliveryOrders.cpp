@@ -17,7 +17,7 @@ OrderResult PlaceDelivery(SiteState& state, Account& account, const DeliveryForm
 
   LedgerEntry entry;
   entry.time = now;
-  entry.kind = form.kind == DeliveryKind::Genbiki ? OrderKind::Genbiki : OrderKind::Genwatashi;
+  entry.kind = KindOf(form.kind);
   entry.stock = form.stock;
   entry.quantity = *quantity;
   entry.condition = "none";

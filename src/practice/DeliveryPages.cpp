@@ -8,7 +8,7 @@ namespace practice {
 
 namespace {
 
-const char* KindText(DeliveryKind kind) { return kind == DeliveryKind::Genbiki ? "現引" : "現渡"; }
+const char* KindText(DeliveryKind kind) { return OrderKindText(KindOf(kind)); }
 
 std::string PositionText(const Position* position) {
   return position ? WithThousands(position->quantity) + "株" : std::string("建玉がありません");
@@ -24,8 +24,9 @@ std::string QuantityRow(const ElementFilter& filter, const Position* position) {
 // Genbiki and genwatashi entry pages have different layouts on the brokerage's
 // site; both are kept so that each flow's confirm locator holds.
 std::string EntryZone(const ElementFilter& filter, DeliveryKind kind, const Stock& stock,
-                      const Position* position) {
+                      const Position* position, std::string_view error) {
   TemplateValues values;
+  values.html.emplace("error", ErrorText(error));
   values.text.emplace("action", path::DeliveryConfirm(kind, stock.code));
   values.text.emplace("code", stock.code);
   values.text.emplace("name", stock.name);
@@ -38,19 +39,19 @@ std::string EntryZone(const ElementFilter& filter, DeliveryKind kind, const Stoc
 }  // namespace
 
 std::string DeliveryEntryPage(const ElementFilter& filter, DeliveryKind kind, const Stock& stock,
-                              const Position* position) {
-  return LoggedInDocument(filter, KindText(kind), EntryZone(filter, kind, stock, position));
+                              const Position* position, std::string_view error) {
+  return LoggedInDocument(filter, KindText(kind), EntryZone(filter, kind, stock, position, error));
 }
 
 std::string DeliveryConfirmPage(const ElementFilter& filter, const DeliveryForm& form,
-                                std::string_view token, std::string_view error) {
+                                std::string_view stock_name, std::string_view token,
+                                std::string_view error) {
   const std::string title = std::string(KindText(form.kind)) + "確認";
-  const std::vector<std::string> leading = {ErrorText(error), "<h3>" + title + "</h3>",
-                                            SummaryTable({{"取引", KindText(form.kind)},
-                                                          {"銘柄コード", form.stock},
-                                                          {"数量", form.quantity + "株"}}),
-                                            "<p>この内容で発注します。</p>",
-                                            "<p>受渡日に建玉が決済されます。</p>"};
+  const std::vector<std::string> leading = {
+      ErrorText(error), "<h3>" + title + "</h3>",
+      SummaryTable(OrderSummaryRows(
+          {KindOf(form.kind), form.stock, std::string(stock_name), form.quantity + "株"})),
+      "<p>この内容で発注します。</p>", "<p>受渡日に建玉が決済されます。</p>"};
   const std::string zone =
       ConfirmZone(filter, title, leading, path::DeliverySubmit(form.kind, form.stock),
                   {{field::kQuantity, form.quantity}, {kOrderTokenField, std::string(token)}});

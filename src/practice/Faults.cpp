@@ -12,6 +12,15 @@ using nlohmann::json;
   throw std::invalid_argument("fault for " + path + ": " + what);
 }
 
+bool ErrorStatus(const json& value) {
+  return value.is_number_integer() && value.get<int>() >= 400 && value.get<int>() <= 599;
+}
+
+bool Boolean(const std::string& path, const std::string& key, const json& value) {
+  if (!value.is_boolean()) Invalid(path, key + ": expected true or false");
+  return value.get<bool>();
+}
+
 bool Matches(const std::string& pattern, const std::string& path) {
   if (!pattern.empty() && pattern.back() == '*')
     return path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
@@ -33,19 +42,27 @@ Fault ReadFault(const std::string& path, const json& entry) {
         Invalid(path, "delay_ms: expected milliseconds");
       fault.delay = std::chrono::milliseconds{value.get<long long>()};
     } else if (key == "status") {
-      if (!value.is_number_integer() || value.get<int>() < 400 || value.get<int>() > 599)
-        Invalid(path, "status: expected an error status from 400 to 599");
+      if (!ErrorStatus(value)) Invalid(path, "status: expected an error status from 400 to 599");
       fault.status = value.get<int>();
     } else if (key == "accept_then_drop") {
-      if (!value.is_boolean()) Invalid(path, "accept_then_drop: expected true or false");
-      fault.acceptThenDrop = value.get<bool>();
+      fault.acceptThenDrop = Boolean(path, key, value);
     } else if (key == "accept_then_status") {
-      if (!value.is_number_integer() || value.get<int>() < 400 || value.get<int>() > 599)
+      if (!ErrorStatus(value))
         Invalid(path, "accept_then_status: expected an error status from 400 to 599");
       fault.acceptThenStatus = value.get<int>();
     } else if (key == "drop") {
-      if (!value.is_boolean()) Invalid(path, "drop: expected true or false");
-      fault.drop = value.get<bool>();
+      fault.drop = Boolean(path, key, value);
+    } else if (key == "busy") {
+      if (value.is_boolean())
+        fault.busy = value.get<bool>() ? 200 : 0;
+      else if (value.is_number_integer() && value.get<int>() >= 500 && value.get<int>() <= 599)
+        fault.busy = value.get<int>();
+      else
+        Invalid(path, "busy: expected true or a status from 500 to 599");
+    } else if (key == "login_form") {
+      fault.loginForm = Boolean(path, key, value);
+    } else if (key == "end_sessions") {
+      fault.endSessions = Boolean(path, key, value);
     } else if (key == "omit") {
       const json names = value.is_array() ? value : json::array({value});
       for (const json& name : names) {

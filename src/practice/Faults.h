@@ -1,6 +1,7 @@
 #pragma once
 // Faults that a test sets on the site's pages: a delay, an error status, a
-// dropped connection, or elements left out of the page.
+// dropped connection, elements left out of the page, and the stumbles of a
+// real brokerage: the busy page, the login form of an ended session.
 #include <chrono>
 #include <optional>
 #include <set>
@@ -18,6 +19,9 @@ struct Fault {
   // The request is served in full (an order enters the ledger), then its answer is lost:
   bool acceptThenDrop = false;  // the connection closes instead of the answer
   int acceptThenStatus = 0;     // this error status replaces the answer; 0 for none
+  int busy = 0;                 // the busy page with this status (200 or 500-599); 0 for none
+  bool loginForm = false;       // the login form instead of the page; the session stays
+  bool endSessions = false;     // every session of the request's account ends first
   std::set<std::string> omit;
 };
 
@@ -26,6 +30,7 @@ class FaultTable {
   // Replaces every fault. The JSON maps a path to its fault:
   //   {"/Stock/*": {"delay_ms": 300, "status": 500, "drop": true,
   //                 "accept_then_drop": true, "accept_then_status": 500,
+  //                 "busy": true or 503, "login_form": true, "end_sessions": true,
   //                 "omit": KEY or [KEY, ...], "after": 1, "times": 1}}
   // (KEY: the key of an element of the page model, site/PageModel.h)
   // A path ending in "*" matches every path that starts with what precedes it.

@@ -90,7 +90,7 @@ std::string SectionTitle(std::string_view text) {
   return "<div><h2>" + Escape(text) + "</h2></div>";
 }
 
-std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::string>> rows) {
+std::string SummaryTable(const SummaryRows& rows) {
   std::string table = "<table><tbody>";
   for (const auto& [label, value] : rows)
     table += "<tr><th>" + Escape(label) + "</th><td>" + Escape(value) + "</td></tr>";

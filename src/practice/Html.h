@@ -2,11 +2,11 @@
 // Building blocks of the practice pages; the pages themselves are templates
 // (practice/Template.h). Tables are written with explicit tbody elements, as a
 // browser's DOM has them, so that absolute XPaths into the pages hold.
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace practice {
 
@@ -41,7 +41,8 @@ std::string ErrorText(std::string_view error);
 std::string SectionTitle(std::string_view text);
 
 // A table of label and value rows, values escaped.
-std::string SummaryTable(std::initializer_list<std::pair<std::string_view, std::string>> rows);
+using SummaryRows = std::vector<std::pair<std::string, std::string>>;
+std::string SummaryTable(const SummaryRows& rows);
 
 // A whole page without the logged-in header (the login page).
 std::string PlainDocument(std::string_view title, std::string_view body);

@@ -46,13 +46,13 @@ OrderResult PlaceMarginOrder(SiteState& state, Account& account, const MarginOrd
   const bool general_sell = form.side == MarginSide::Sell && margin_type == "general";
   if (general_sell) {
     if (!stock->inventory.shares || *quantity > *stock->inventory.shares)
-      return Refused("一般信用売建可能数量を超えています。");
+      return Refused("在庫不足のため発注できません。一般信用売建可能数量を超えています。");
     *stock->inventory.shares -= *quantity;
   }
 
   LedgerEntry entry;
   entry.time = now;
-  entry.kind = form.side == MarginSide::Sell ? OrderKind::Sell : OrderKind::Buy;
+  entry.kind = KindOf(form.side);
   entry.stock = stock->code;
   entry.quantity = *quantity;
   entry.condition = condition;

@@ -42,6 +42,14 @@ PositionSide DeliveredSide(DeliveryKind kind) {
   return PositionSide::MarginBuy;
 }
 
+OrderKind KindOf(MarginSide side) {
+  return side == MarginSide::Sell ? OrderKind::Sell : OrderKind::Buy;
+}
+
+OrderKind KindOf(DeliveryKind kind) {
+  return kind == DeliveryKind::Genbiki ? OrderKind::Genbiki : OrderKind::Genwatashi;
+}
+
 OrderResult Refused(std::string error_text) { return {std::nullopt, std::move(error_text)}; }
 
 std::optional<long long> ParseQuantity(const std::string& text) {

@@ -56,6 +56,10 @@ struct DeliveryForm {
 
 PositionSide DeliveredSide(DeliveryKind kind);  // genbiki takes a margin buy
 
+// The kind of the ledger entry that an accepted order becomes.
+OrderKind KindOf(MarginSide side);
+OrderKind KindOf(DeliveryKind kind);
+
 struct OrderResult {
   std::optional<LedgerEntry> accepted;
   std::string refusal;  // the error text shown on the page when refused

@@ -2,11 +2,12 @@
 
 #include <openssl/ssl.h>
 
-#include "site/PageModel.h"
+#include "practice/ConfirmZone.h"
 #include "practice/PageWeight.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
 #include "practice/Routes.h"
+#include "site/PageModel.h"
 
 namespace practice {
 
@@ -19,8 +20,21 @@ namespace loc = tavelune::locators;
 constexpr const char* kHtml = "text/html; charset=UTF-8";
 
 using PageHandler = std::function<void(const Request&, Response&, const ElementFilter&)>;
+
+// A page and the status it is answered with.
+struct PageAnswer {
+  PageAnswer(std::string page, int code = 200) : html(std::move(page)), status(code) {}
+  std::string html;
+  int status;
+};
+
+void Answer(Response& res, const PageAnswer& answer) {
+  res.status = answer.status;
+  res.set_content(answer.html, kHtml);
+}
+
 // Builds a logged-in page; runs with the core's mutex held.
-using AccountPage = std::function<std::string(const Request&, Account&, const ElementFilter&)>;
+using AccountPage = std::function<PageAnswer(const Request&, Account&, const ElementFilter&)>;
 
 // Ends the TLS session before any answer is written: the client sees the
 // connection close with no response at all.
@@ -42,6 +56,13 @@ void AnswerFaultStatus(Response& res, int status) {
   res.set_content("practice site: fault set for this path", "text/plain");
 }
 
+// As a login elsewhere: the account's sessions, the request's own among them, end.
+void EndSessionsOf(SiteCore& core, const Request& req) {
+  std::lock_guard lock(core.mutex);
+  if (const auto key = core.sessions.Find(SessionToken(req.get_header_value("Cookie"))))
+    core.sessions.EndAccount(*key);
+}
+
 httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
   return [&core, page = std::move(page)](const Request& req, Response& res) {
     std::optional<Fault> fault;
@@ -58,6 +79,9 @@ httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->drop) return DropConnection(req);
     if (fault->status != 0) return AnswerFaultStatus(res, fault->status);
+    if (fault->busy != 0) return Answer(res, {BusyPage(), fault->busy});
+    if (fault->loginForm) return Answer(res, LoginPage(ElementFilter(fault->omit)));
+    if (fault->endSessions) EndSessionsOf(core, req);
     page(req, res, ElementFilter(fault->omit));
     if (fault->acceptThenDrop) return DropConnection(req);
     if (fault->acceptThenStatus != 0) return AnswerFaultStatus(res, fault->acceptThenStatus);
@@ -77,7 +101,7 @@ httplib::Server::Handler LoggedIn(SiteCore& core, AccountPage page) {
     std::lock_guard lock(core.mutex);
     core.state.ApplyDueChanges(core.Now());
     Account* account = LoggedInAccount(core, req);
-    res.set_content(account ? page(req, *account, filter) : LoginPage(filter), kHtml);
+    Answer(res, account ? page(req, *account, filter) : PageAnswer(LoginPage(filter)));
   });
 }
 
@@ -91,15 +115,42 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-using ConfirmAgain = std::function<std::string(std::string_view token, std::string_view refusal)>;
+// The pages a refused submit may answer with, besides those of the whole site.
+struct RefusalPages {
+  std::function<std::string(std::string_view token, std::string_view refusal)> confirmation;
+  std::function<std::string(std::string_view refusal)> entry;
+};
+
+// Every confirmation page goes out through here, so that the state's submit
+// guard is on each of them.
+std::string Confirmation(const SiteState& state, std::string page) {
+  return state.submit_guard ? WithSubmitGuard(page) : page;
+}
+
+PageAnswer RefusalAnswer(SiteCore& core, const ElementFilter& filter, const RefusalPages& pages,
+                         std::string_view refusal) {
+  switch (core.state.refusal_page) {
+    case RefusalPage::Confirmation:
+      return Confirmation(core.state, pages.confirmation(core.tokens.Issue(), refusal));
+    case RefusalPage::FrameError:
+      return OrderErrorPage(filter, refusal);
+    case RefusalPage::Entry:
+      return pages.entry(refusal);
+    case RefusalPage::Busy:
+      return BusyPage();
+    case RefusalPage::Busy503:
+      return {BusyPage(), 503};
+  }
+  return OrderErrorPage(filter, refusal);
+}
 
 // A submit spends its order token first: one that was spent before, or never
 // issued, is refused outright and noted in the request log. A submit without
 // a token (a scripted client posting the form directly) goes on. An accepted
 // order goes into the ledger and answers its receipt; a refused one answers
-// the confirmation again with the refusal and a fresh token.
-std::string Booked(SiteCore& core, const Request& req, const ElementFilter& filter,
-                   const std::function<OrderResult()>& place, const ConfirmAgain& confirm_again) {
+// as the state's refusal page says.
+PageAnswer Booked(SiteCore& core, const Request& req, const ElementFilter& filter,
+                  const std::function<OrderResult()>& place, const RefusalPages& pages) {
   const std::string token = req.get_param_value(kOrderTokenField);
   if (!token.empty()) {
     const TokenUse use = core.tokens.Spend(token);
@@ -110,9 +161,9 @@ std::string Booked(SiteCore& core, const Request& req, const ElementFilter& filt
     }
   }
   const OrderResult result = place();
-  if (!result.accepted) return confirm_again(core.tokens.Issue(), result.refusal);
+  if (!result.accepted) return RefusalAnswer(core, filter, pages, result.refusal);
   core.ledger.Add(*result.accepted);
-  return ReceiptPage(filter, *result.accepted);
+  return ReceiptPage(filter, *result.accepted, core.state.StockName(result.accepted->stock));
 }
 
 OrderNumbers NumbersOf(SiteCore& core) {
@@ -172,57 +223,81 @@ void AddMarginOrderRoutes(httplib::Server& server, SiteCore& core, MarginSide si
              LoggedIn(core, [side](const Request&, Account&, const ElementFilter& filter) {
                return MarginEntryPage(filter, side);
              }));
-  server.Post(path::MarginConfirm(side), LoggedIn(core, [&core, side](const Request& req, Account&,
-                                                                      const ElementFilter& filter) {
-                return MarginConfirmPage(filter, MarginOrderForm::Read(side, Fields(req)),
-                                         core.tokens.Issue());
-              }));
-  server.Post(path::MarginSubmit(side),
-              LoggedIn(core, [&core, side](const Request& req, Account& account,
-                                           const ElementFilter& filter) {
-                const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
-                const auto place = [&] {
-                  return PlaceMarginOrder(core.state, account, form,
-                                          req.get_param_value(field::kTradingPassword), core.Now(),
-                                          NumbersOf(core));
-                };
-                return Booked(core, req, filter, place,
-                              [&](std::string_view token, std::string_view refusal) {
-                                return MarginConfirmPage(filter, form, token, refusal);
-                              });
-              }));
+  server.Post(
+      path::MarginConfirm(side),
+      LoggedIn(core, [&core, side](const Request& req, Account&, const ElementFilter& filter) {
+        const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
+        if (side == MarginSide::Sell && form.margin_type == "general")
+          core.state.ConfirmingGeneralSell(form.stock);
+        return Confirmation(
+            core.state,
+            MarginConfirmPage(filter, form, core.state.StockName(form.stock), core.tokens.Issue()));
+      }));
+  server.Post(
+      path::MarginSubmit(side), LoggedIn(core, [&core, side](const Request& req, Account& account,
+                                                             const ElementFilter& filter) {
+        const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
+        const auto place = [&] {
+          return PlaceMarginOrder(core.state, account, form,
+                                  req.get_param_value(field::kTradingPassword), core.Now(),
+                                  NumbersOf(core));
+        };
+        const RefusalPages pages{
+            [&](std::string_view token, std::string_view refusal) {
+              return MarginConfirmPage(filter, form, core.state.StockName(form.stock), token,
+                                       refusal);
+            },
+            [&](std::string_view refusal) { return MarginEntryPage(filter, side, refusal); }};
+        return Booked(core, req, filter, place, pages);
+      }));
+}
+
+DeliveryForm DeliveryFormOf(const Request& req) {
+  return {KindFromPath(req.matches[1]), req.matches[2], req.get_param_value(field::kQuantity)};
+}
+
+// The entry page of a delivery, or the stock's error page when the site does
+// not know the stock.
+std::string DeliveryEntry(SiteCore& core, const Account& account, const ElementFilter& filter,
+                          DeliveryKind kind, const std::string& code, std::string_view error) {
+  const Stock* stock = core.state.FindStock(code);
+  if (!stock) return NotFoundPage(filter, error.empty() ? "銘柄が見つかりません。" : error);
+  return DeliveryEntryPage(filter, kind, *stock, account.FindPosition(code, DeliveredSide(kind)),
+                           error);
 }
 
 void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
   constexpr const char* kDelivery = R"(/Delivery/(genbiki|genwatashi)/([^/]+)/)";
   server.Get(kDelivery, LoggedIn(core, [&core](const Request& req, Account& account,
                                                const ElementFilter& filter) {
-               const DeliveryKind kind = KindFromPath(req.matches[1]);
-               const Stock* stock = core.state.FindStock(req.matches[2]);
-               if (!stock) return NotFoundPage(filter, "銘柄が見つかりません。");
-               return DeliveryEntryPage(filter, kind, *stock,
-                                        account.FindPosition(stock->code, DeliveredSide(kind)));
+               return DeliveryEntry(core, account, filter, KindFromPath(req.matches[1]),
+                                    req.matches[2], {});
              }));
   server.Post(std::string(kDelivery) + "confirm/",
               LoggedIn(core, [&core](const Request& req, Account&, const ElementFilter& filter) {
-                const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
-                                        req.get_param_value(field::kQuantity)};
-                return DeliveryConfirmPage(filter, form, core.tokens.Issue());
+                const DeliveryForm form = DeliveryFormOf(req);
+                return Confirmation(
+                    core.state, DeliveryConfirmPage(filter, form, core.state.StockName(form.stock),
+                                                    core.tokens.Issue()));
               }));
   server.Post(
       std::string(kDelivery) + "submit/",
       LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
-        const DeliveryForm form{KindFromPath(req.matches[1]), req.matches[2],
-                                req.get_param_value(field::kQuantity)};
+        const DeliveryForm form = DeliveryFormOf(req);
         const auto place = [&] {
           return PlaceDelivery(core.state, account, form,
                                req.get_param_value(field::kTradingPassword), core.Now(),
                                NumbersOf(core));
         };
-        return Booked(core, req, filter, place,
-                      [&](std::string_view token, std::string_view refusal) {
-                        return DeliveryConfirmPage(filter, form, token, refusal);
-                      });
+        const RefusalPages pages{
+            [&](std::string_view token, std::string_view refusal) {
+              return DeliveryConfirmPage(filter, form, core.state.StockName(form.stock), token,
+                                         refusal);
+            },
+            [&](std::string_view refusal) {
+              return DeliveryEntry(core, account, filter, form.kind, form.stock, refusal);
+            }};
+        return Booked(core, req, filter, place, pages);
       }));
 }
 

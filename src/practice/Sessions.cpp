@@ -30,6 +30,14 @@ std::optional<AccountKey> Sessions::Find(const std::string& token) const {
   return found->second;
 }
 
+void Sessions::EndAccount(const AccountKey& account) {
+  for (auto session = sessions_.begin(); session != sessions_.end();)
+    if (session->second.branch == account.branch && session->second.number == account.number)
+      session = sessions_.erase(session);
+    else
+      ++session;
+}
+
 std::string SessionToken(const std::string& cookie_header) {
   const std::string prefix = std::string(kSessionCookie) + "=";
   std::size_t at = 0;

@@ -18,6 +18,9 @@ class Sessions {
   // A fresh random token for a login to the account.
   std::string Open(const AccountKey& account);
   std::optional<AccountKey> Find(const std::string& token) const;
+  // Ends every session of the account, as a login elsewhere does.
+  void EndAccount(const AccountKey& account);
+  void EndAll() { sessions_.clear(); }
 
  private:
   std::map<std::string, AccountKey> sessions_;

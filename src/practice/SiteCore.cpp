@@ -1,5 +1,7 @@
 #include "practice/SiteCore.h"
 
+#include <stdexcept>
+
 namespace practice {
 
 nlohmann::json SiteCore::LedgerJson() {
@@ -38,6 +40,21 @@ void SiteCore::ClearRecords() {
   std::lock_guard lock(mutex);
   ledger.Clear();
   requests.Clear();
+}
+
+void SiteCore::EndSessions(const nlohmann::json& json) {
+  if (!json.is_object()) throw std::invalid_argument("end_sessions: expected an object");
+  for (const auto& [key, value] : json.items())
+    if ((key != "branch" && key != "account") || !value.is_string())
+      throw std::invalid_argument("end_sessions: expected {} or a branch and an account");
+  if (json.contains("branch") != json.contains("account"))
+    throw std::invalid_argument("end_sessions: expected both the branch and the account");
+  std::lock_guard lock(mutex);
+  if (json.empty())
+    sessions.EndAll();
+  else
+    sessions.EndAccount(
+        {json.at("branch").get<std::string>(), json.at("account").get<std::string>()});
 }
 
 void SiteCore::SetClock(SiteClock clock) {

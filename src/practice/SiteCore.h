@@ -29,6 +29,10 @@ class SiteCore {
   void ReplaceState(const nlohmann::json& json);
   void ReplaceFaults(const nlohmann::json& json);
   void ClearRecords();  // the ledger and the request log
+  // Ends the sessions of the account {"branch": .., "account": ..}, or of
+  // every account for {}: each later page of them answers the login form.
+  // Throws std::invalid_argument.
+  void EndSessions(const nlohmann::json& json);
   void SetClock(SiteClock clock);
   void LogRequest(const std::string& method, const std::string& path);
 

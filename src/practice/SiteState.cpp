@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "practice/Html.h"
 
@@ -71,6 +72,21 @@ const char* SideName(PositionSide side) {
   return "";
 }
 
+bool Flag(const json& state, const char* key) {
+  if (!state.contains(key)) return false;
+  const json& value = state.at(key);
+  if (!value.is_boolean()) Invalid(key, "expected true or false");
+  return value.get<bool>();
+}
+
+constexpr std::pair<RefusalPage, const char*> kRefusalPageNames[] = {
+    {RefusalPage::Confirmation, "confirmation"},
+    {RefusalPage::FrameError, "frame_error"},
+    {RefusalPage::Entry, "entry"},
+    {RefusalPage::Busy, "busy"},
+    {RefusalPage::Busy503, "busy_503"},
+};
+
 Position ReadPosition(const json& entry, const std::string& where) {
   Position position;
   position.stock = String(entry, "stock", where);
@@ -101,6 +117,18 @@ Account ReadAccount(const json& entry, const std::string& where) {
 }
 
 }  // namespace
+
+std::optional<RefusalPage> RefusalPageFromName(std::string_view name) {
+  for (const auto& [page, known] : kRefusalPageNames)
+    if (name == known) return page;
+  return std::nullopt;
+}
+
+const char* RefusalPageName(RefusalPage page) {
+  for (const auto& [known, name] : kRefusalPageNames)
+    if (page == known) return name;
+  return "";
+}
 
 Position* Account::FindPosition(const std::string& stock, PositionSide side) {
   const auto found = std::find_if(positions.begin(), positions.end(), [&](const Position& p) {
@@ -133,6 +161,16 @@ Stock* SiteState::FindStock(const std::string& code) {
   const auto found =
       std::find_if(stocks.begin(), stocks.end(), [&](const Stock& s) { return s.code == code; });
   return found == stocks.end() ? nullptr : &*found;
+}
+
+std::string SiteState::StockName(const std::string& code) {
+  const Stock* stock = FindStock(code);
+  return stock ? stock->name : std::string();
+}
+
+void SiteState::ConfirmingGeneralSell(const std::string& code) {
+  if (!rival_empties_inventory_at_confirm || !rival_took.insert(code).second) return;
+  if (Stock* stock = FindStock(code)) stock->inventory = Inventory{0, {}};
 }
 
 void SiteState::ApplyDueChanges(TimePoint now) {
@@ -188,6 +226,15 @@ SiteState ParseState(const json& state) {
     if (!weight) Invalid("page_weight", "expected \"light\" or \"heavy\"");
     parsed.page_weight = *weight;
   }
+  if (state.contains("refusal_page")) {
+    const auto page = RefusalPageFromName(String(state, "refusal_page", ""));
+    if (!page)
+      Invalid("refusal_page",
+              "expected \"confirmation\", \"frame_error\", \"entry\", \"busy\" or \"busy_503\"");
+    parsed.refusal_page = *page;
+  }
+  parsed.submit_guard = Flag(state, "submit_guard");
+  parsed.rival_empties_inventory_at_confirm = Flag(state, "rival_empties_inventory_at_confirm");
 
   std::stable_sort(parsed.scheduled.begin(), parsed.scheduled.end(),
                    [](const auto& a, const auto& b) { return a.at < b.at; });
@@ -225,7 +272,10 @@ json StateToJson(const SiteState& state, bool with_secrets) {
   return {{"accounts", accounts},
           {"stocks", stocks},
           {"scheduled_inventory", scheduled},
-          {"page_weight", PageWeightName(state.page_weight)}};
+          {"page_weight", PageWeightName(state.page_weight)},
+          {"refusal_page", RefusalPageName(state.refusal_page)},
+          {"submit_guard", state.submit_guard},
+          {"rival_empties_inventory_at_confirm", state.rival_empties_inventory_at_confirm}};
 }
 
 }  // namespace practice

@@ -3,7 +3,9 @@
 // with their general-margin short-sale inventory, and inventory changes that
 // take effect at a set time.
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,16 +57,40 @@ struct ScheduledInventory {
   Inventory inventory;
 };
 
+// How the site answers an order's submit that it refuses. Brokerages differ,
+// and one site may answer differently from one day to the next.
+enum class RefusalPage {
+  Confirmation,  // the confirmation again, with the error and a fresh order token
+  FrameError,    // an error page inside the logged-in site
+  Entry,         // the entry form again, with the error
+  Busy,          // the busy page, status 200
+  Busy503,       // the busy page, status 503
+};
+
+// "confirmation", "frame_error", "entry", "busy", "busy_503"; nothing for another text.
+std::optional<RefusalPage> RefusalPageFromName(std::string_view name);
+const char* RefusalPageName(RefusalPage page);
+
 struct SiteState {
   std::vector<Account> accounts;
   std::vector<Stock> stocks;
   std::vector<ScheduledInventory> scheduled;  // in order of time
   PageWeight page_weight = PageWeight::Light;
+  RefusalPage refusal_page = RefusalPage::Confirmation;
+  bool submit_guard = false;  // confirmation pages hold their submit back (ConfirmZone.h)
+  // Someone else sells the whole general-margin inventory of a stock while
+  // its first general-margin sell waits on its confirmation page.
+  bool rival_empties_inventory_at_confirm = false;
+  std::set<std::string> rival_took;  // stocks whose inventory the rival has taken
 
   Account* FindAccount(const std::string& branch, const std::string& number);
   Stock* FindStock(const std::string& code);
+  // "" for a stock the site does not know.
+  std::string StockName(const std::string& code);
   // Applies, and forgets, every scheduled change due at `now`.
   void ApplyDueChanges(TimePoint now);
+  // A general-margin sell's confirmation page is being served for `code`.
+  void ConfirmingGeneralSell(const std::string& code);
 };
 
 // Throws std::invalid_argument naming the offending member; the message never

@@ -64,9 +64,4 @@ std::string StockPage(const ElementFilter& filter, const Stock& stock, const Acc
   return LoggedInDocument(filter, stock.name, FillTemplate("stock", filter, values));
 }
 
-std::string NotFoundPage(const ElementFilter& filter, std::string_view what) {
-  return LoggedInDocument(filter, "エラー",
-                          SectionTitle("エラー") + "<div>" + ErrorText(what) + "</div>");
-}
-
 }  // namespace practice

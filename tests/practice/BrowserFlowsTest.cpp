@@ -5,6 +5,7 @@
 
 #include "SiteFixture.h"
 #include "WebDriver.h"
+#include "practice/ConfirmZone.h"
 #include "practice/Ledger.h"
 
 namespace practice {
@@ -56,6 +57,13 @@ class BrowserFlows : public ::testing::Test {
 
   void Sell(const std::string& code, const std::string& count, Condition condition,
             bool general_account, const std::string& trading_password = kTradingPassword) {
+    ConfirmSell(code, count, condition, general_account, trading_password);
+    browser->Click(At(loc::kOrderSubmit));
+  }
+
+  // Up to the confirmation page, its trading password typed in.
+  void ConfirmSell(const std::string& code, const std::string& count, Condition condition,
+                   bool general_account, const std::string& trading_password = kTradingPassword) {
     browser->Click(At(loc::kOrderMenuLink));
     browser->Click(At(loc::kNewSellLink));
     browser->Type(At(loc::kSellStockCode), code);
@@ -67,7 +75,6 @@ class BrowserFlows : public ::testing::Test {
     if (general_account) browser->Click(At(loc::kGeneralAccount));
     browser->Click(At(loc::kConfirmOrderButton));
     browser->Type(At(loc::kTradingPasswordField), trading_password);
-    browser->Click(At(loc::kOrderSubmit));
   }
 
   void Buy(const std::string& code, const std::string& count, Condition condition,
@@ -287,6 +294,43 @@ INSTANTIATE_TEST_SUITE_P(Flows, DeliveryFlow,
                          [](const auto& row) {
                            return std::string(practice::OrderKindName(row.param));
                          });
+
+// The guard holds the click back: the clicked submit has left the document
+// once the click is handled, the order goes in one post no sooner than the
+// guard's delay after the click, and its receipt follows. Both times are
+// taken in the browser, so that the driver's own latency does not count.
+TEST_F(BrowserFlows, SubmitGuardDetachesTheClickedSubmitAndPostsOnceAfterItsDelay) {
+  json state = practice::DefaultState();
+  state["submit_guard"] = true;
+  site.SetState(state);
+  Login();
+  ConfirmSell("1001", "100", Condition::Open, true);
+  site.ClearRecords();
+  // The tab's session storage outlives the page, so the receipt can still read it.
+  browser->Execute(
+      "document.addEventListener('click',function(e){"
+      "sessionStorage.setItem('clickAt',String(Date.now()));"
+      "setTimeout(function(){sessionStorage.setItem('detached',String(!e.target.isConnected));},"
+      "0);},true);");
+
+  browser->ClickToNewPage(At(loc::kOrderSubmit));
+  ExpectReceipt();
+
+  const json seen = browser->Execute(
+      "return {clickAt: Number(sessionStorage.getItem('clickAt')),"
+      " detached: sessionStorage.getItem('detached'), postedAt: performance.timeOrigin};");
+  EXPECT_EQ(seen.at("detached"), "true") << seen.dump();
+  // A click the guard let through would post within a few milliseconds; a
+  // timer may fire a millisecond or so before its time.
+  EXPECT_GE(seen.at("postedAt").get<double>() - seen.at("clickAt").get<double>(),
+            practice::kSubmitGuardDelayMs - 5)
+      << seen.dump();
+  std::size_t submits = 0;
+  for (const json& request : site.Requests())
+    if (request.at("path") == "/Order/sell/submit/") ++submits;
+  EXPECT_EQ(submits, 1u) << site.Requests().dump();
+  EXPECT_EQ(site.Ledger().size(), 1u);
+}
 
 TEST_F(BrowserFlows, WrongTradingPasswordAnswersTheConfirmationAgain) {
   Login();

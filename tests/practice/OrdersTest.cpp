@@ -5,6 +5,7 @@
 #include <set>
 
 #include "SiteFixture.h"
+#include "practice/LocalTime.h"
 
 namespace practice_test {
 namespace {
@@ -52,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"sell_without_trading_password", kSellSubmit,
                     Without(SellForm(), field::kTradingPassword), kWrongPassword},
         RefusalCase{"sell_one_over_the_inventory", kSellSubmit,
-                    With(SellForm(), field::kQuantity, "1201"),
-                    "一般信用売建可能数量を超えています"},
+                    With(SellForm(), field::kQuantity, "1201"), "在庫不足のため発注できません"},
         RefusalCase{"sell_where_the_inventory_is_zero", kSellSubmit,
                     With(SellForm(), field::kStock, "1003"), "一般信用売建可能数量を超えています"},
         RefusalCase{"sell_without_price_kind", kSellSubmit, Without(SellForm(), "sasinari"),
@@ -271,6 +271,79 @@ TEST_F(SiteTest, ConfirmationCarriesTheEntryOnWithoutBookingIt) {
   EXPECT_TRUE(Contains(page, "name=\"shinyoKbn\" value=\"general\""));
   EXPECT_TRUE(Contains(page, "name=\"sasinari\" value=\"open\""));
   EXPECT_EQ(site.Ledger(), json::array());
+}
+
+struct RivalCase {
+  const char* name;
+  bool rival;
+  std::string confirm;
+  httplib::Params form;
+  long long inventory_1001;
+  long long inventory_1002;
+};
+
+void PrintTo(const RivalCase& rival, std::ostream* out) { *out << rival.name; }
+
+class RivalAtTheConfirmation : public SiteTest, public ::testing::WithParamInterface<RivalCase> {};
+
+TEST_P(RivalAtTheConfirmation, TakesOnlyTheGeneralMarginSellsStock) {
+  const RivalCase& rival = GetParam();
+  json state = practice::DefaultState();
+  state["rival_empties_inventory_at_confirm"] = rival.rival;
+  site.SetState(state);
+
+  const std::string page = Page(client->Post(rival.confirm, rival.form));
+
+  EXPECT_TRUE(Contains(page, kSubmitButton)) << "the confirmation itself is served";
+  EXPECT_EQ(Inventory("1001"), rival.inventory_1001);
+  EXPECT_EQ(Inventory("1002"), rival.inventory_1002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Confirmations, RivalAtTheConfirmation,
+    ::testing::Values(RivalCase{"general_sell", true, "/Order/sell/confirm/", SellForm(), 0, 300},
+                      RivalCase{"general_sell_of_another_stock", true, "/Order/sell/confirm/",
+                                With(SellForm(), field::kStock, "1002"), 1200, 0},
+                      RivalCase{"standard_sell", true, "/Order/sell/confirm/",
+                                With(SellForm(), "shinyoKbn", "standard"), 1200, 300},
+                      RivalCase{"buy", true, "/Order/buy/confirm/", BuyForm(), 1200, 300},
+                      RivalCase{"genwatashi", true, "/Delivery/genwatashi/1001/confirm/",
+                                DeliveryForm("100"), 1200, 300},
+                      RivalCase{"no_rival", false, "/Order/sell/confirm/", SellForm(), 1200, 300}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SiteTest, SellAfterTheRivalTookTheInventoryIsRefusedForTheShortage) {
+  json state = practice::DefaultState();
+  state["rival_empties_inventory_at_confirm"] = true;
+  site.SetState(state);
+  client->Post("/Order/sell/confirm/", SellForm());
+
+  const std::string refused = Page(client->Post(kSellSubmit, SellForm()));
+
+  EXPECT_TRUE(Contains(refused, "在庫不足")) << refused;
+  EXPECT_FALSE(Contains(refused, kOrderNumber));
+  EXPECT_EQ(site.Ledger(), json::array());
+  EXPECT_TRUE(Contains(Page(client->Get("/Stock/1001/")), "一般信用売建可能数量: 0株"));
+}
+
+// The rival comes once a stock: inventory that comes back later stays for the account.
+TEST_F(SiteTest, RivalTakesAStockOnlyAtItsFirstConfirmation) {
+  const auto nine = *practice::ParseLocalTime("2031-03-07 09:00:00");
+  auto now = nine - std::chrono::seconds(1);
+  site.SetClock([&now] { return now; });
+  json state = practice::DefaultState();
+  state["rival_empties_inventory_at_confirm"] = true;
+  state["scheduled_inventory"] = {
+      {{"at", "2031-03-07 09:00:00"}, {"stock", "1001"}, {"inventory", 500}}};
+  site.SetState(state);
+  client->Post("/Order/sell/confirm/", SellForm());
+  ASSERT_EQ(Inventory("1001"), 0);
+
+  now = nine;
+  client->Post("/Order/sell/confirm/", SellForm());
+  EXPECT_EQ(Inventory("1001"), 500);
+  EXPECT_TRUE(Contains(Page(client->Post(kSellSubmit, SellForm())), kOrderNumber));
+  EXPECT_EQ(Inventory("1001"), 400);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ inline const std::string kPasswordField = NameAttribute(loc::kTradingPasswordFie
 inline const std::string kSubmitButton = IdAttribute(loc::kOrderSubmit);
 
 inline constexpr const char* kOrderNumber = "id=\"orderNo\"";
+inline constexpr const char* kBusyPage = "ただいまアクセスが集中しています";
 
 // A complete sell: general margin, at the open, general account.
 inline httplib::Params SellForm() {

@@ -97,8 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{{"at", "2031-04-30 09:00:00"}, {"stock", "7777"}, {"inventory", 5}}}),
             "scheduled_inventory[0].stock"},
         MalformedState{"page_weight_unknown",
-                       Changed(ValidState(), "/page_weight"_json_pointer, "medium"),
-                       "page_weight"}),
+                       Changed(ValidState(), "/page_weight"_json_pointer, "medium"), "page_weight"},
+        MalformedState{"refusal_page_unknown",
+                       Changed(ValidState(), "/refusal_page"_json_pointer, "receipt"),
+                       "refusal_page"},
+        MalformedState{"submit_guard_not_true_or_false",
+                       Changed(ValidState(), "/submit_guard"_json_pointer, "yes"), "submit_guard"},
+        MalformedState{"rival_not_true_or_false",
+                       Changed(ValidState(), "/rival_empties_inventory_at_confirm"_json_pointer, 1),
+                       "rival_empties_inventory_at_confirm"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StateRead, ValidStateReadsBackTheSame) {

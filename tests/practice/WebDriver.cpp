@@ -211,6 +211,11 @@ bool WebDriver::Selected(const std::string& element) {
   return Command("GET", "/session/" + session_ + "/element/" + element + "/selected").get<bool>();
 }
 
+nlohmann::json WebDriver::Execute(const std::string& script) {
+  return Command("POST", "/session/" + session_ + "/execute/sync",
+                 {{"script", script}, {"args", json::array()}});
+}
+
 std::string WebDriver::CurrentPath() {
   const std::string url = Command("GET", "/session/" + session_ + "/url").get<std::string>();
   const auto host_end = url.find('/', url.find("//") + 2);

@@ -71,6 +71,8 @@ class WebDriver {
   std::string TextOf(const std::string& element);
   bool Selected(const std::string& element);
   std::string CurrentPath();
+  // Runs `script` as a function body in the page and answers what it returns.
+  nlohmann::json Execute(const std::string& script);
 
   // Ends the session, the driver and its browser, and removes the profile.
   // True when no process of the driver's group and no profile folder is left.
