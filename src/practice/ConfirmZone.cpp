@@ -1,7 +1,7 @@
 #include "practice/ConfirmZone.h"
 
-#include "engine/Locators.h"
 #include "practice/Template.h"
+#include "site/PageModel.h"
 
 namespace practice {
 
