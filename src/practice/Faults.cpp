@@ -63,6 +63,10 @@ Fault ReadFault(const std::string& path, const json& entry) {
       fault.loginForm = Boolean(path, key, value);
     } else if (key == "end_sessions") {
       fault.endSessions = Boolean(path, key, value);
+    } else if (key == "refuse") {
+      if (!value.is_string() || value.get<std::string>().empty())
+        Invalid(path, "refuse: expected the refusal's text");
+      fault.refuse = value.get<std::string>();
     } else if (key == "omit") {
       const json names = value.is_array() ? value : json::array({value});
       for (const json& name : names) {

@@ -23,6 +23,7 @@ struct Fault {
   bool loginForm = false;       // the login form instead of the page; the session stays
   bool endSessions = false;     // every session of the request's account ends first
   std::set<std::string> omit;
+  std::string refuse;  // an order submit is refused with this text; empty for none
 };
 
 class FaultTable {
@@ -31,7 +32,7 @@ class FaultTable {
   //   {"/Stock/*": {"delay_ms": 300, "status": 500, "drop": true,
   //                 "accept_then_drop": true, "accept_then_status": 500,
   //                 "busy": true or 503, "login_form": true, "end_sessions": true,
-  //                 "omit": KEY or [KEY, ...], "after": 1, "times": 1}}
+  //                 "omit": KEY or [KEY, ...], "refuse": TEXT, "after": 1, "times": 1}}
   // (KEY: the key of an element of the page model, site/PageModel.h)
   // A path ending in "*" matches every path that starts with what precedes it.
   // Throws std::invalid_argument.

@@ -4,9 +4,9 @@
 
 #include <openssl/evp.h>
 
-#include "site/PageModel.h"
 #include "practice/Paths.h"
 #include "practice/Template.h"
+#include "site/PageModel.h"
 
 namespace practice {
 

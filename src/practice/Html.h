@@ -18,13 +18,17 @@ std::string WithThousands(long long value);
 class ElementFilter {
  public:
   ElementFilter() = default;
-  explicit ElementFilter(std::set<std::string> omitted) : omitted_(std::move(omitted)) {}
+  explicit ElementFilter(std::set<std::string> omitted, std::string refusal = {})
+      : omitted_(std::move(omitted)), refusal_(std::move(refusal)) {}
   bool Shows(std::string_view key) const {
     return omitted_.find(std::string(key)) == omitted_.end();
   }
+  // A refusal that a fault imposes on the order this page would book; empty for none.
+  const std::string& ImposedRefusal() const { return refusal_; }
 
  private:
   std::set<std::string> omitted_;
+  std::string refusal_;
 };
 
 // A link drawn as an image button; `key` is the image's id. Left out, the

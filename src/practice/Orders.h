@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "site/PageModel.h"
 #include "practice/Ledger.h"
 #include "practice/SiteState.h"
+#include "site/PageModel.h"
 
 namespace practice {
 

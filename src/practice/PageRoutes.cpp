@@ -82,7 +82,7 @@ httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
     if (fault->busy != 0) return Answer(res, {BusyPage(), fault->busy});
     if (fault->loginForm) return Answer(res, LoginPage(ElementFilter(fault->omit)));
     if (fault->endSessions) EndSessionsOf(core, req);
-    page(req, res, ElementFilter(fault->omit));
+    page(req, res, ElementFilter(fault->omit, fault->refuse));
     if (fault->acceptThenDrop) return DropConnection(req);
     if (fault->acceptThenStatus != 0) return AnswerFaultStatus(res, fault->acceptThenStatus);
     ApplyPageWeight(weight, res);
@@ -160,6 +160,8 @@ PageAnswer Booked(SiteCore& core, const Request& req, const ElementFilter& filte
       return SpentTokenPage(filter);
     }
   }
+  if (!filter.ImposedRefusal().empty())
+    return RefusalAnswer(core, filter, pages, filter.ImposedRefusal());
   const OrderResult result = place();
   if (!result.accepted) return RefusalAnswer(core, filter, pages, result.refusal);
   core.ledger.Add(*result.accepted);

@@ -2,8 +2,8 @@
 // Where the practice site's pages live.
 #include <string>
 
-#include "site/PageModel.h"
 #include "practice/Orders.h"
+#include "site/PageModel.h"
 
 namespace practice::path {
 

@@ -1,7 +1,7 @@
-#include "site/PageModel.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
 #include "practice/Template.h"
+#include "site/PageModel.h"
 
 namespace practice {
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "BuildConfig.h"
-#include "site/AccountKeys.h"
 #include "practice/PracticeSite.h"
+#include "site/AccountKeys.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "BrowserProcesses.h"
+#include "Invariants.h"
 #include "e2e/PracticeFixture.h"
-#include "site/PageModel.h"
 #include "engine/StartModes.h"
+#include "site/PageModel.h"
 
 namespace {
 
@@ -33,28 +34,6 @@ constexpr int kSlowPageMs = 8000;
 constexpr int kKillDelayMs = 1200;
 
 enum class Flow { Cross, Genbiki, Genwatashi };
-
-struct Leg {
-  const char* kind;  // as the ledger names it
-  const char* completed;
-  const char* failed;
-  const char* unknown;
-};
-
-const Leg kSell{
-    "sell", "OK:証券コード:7203を100株分、一般信用売りを完了しました",
-    "NG:一般信用売りの処理に失敗",
-    "NG:一般信用売りの注文結果を確認できませんでした。サイトの注文照会で確認してください"};
-const Leg kBuy{
-    "buy", "OK:証券コード:7203を100株分、制度信用買いが完了しました", "NG:制度信用買いの処理に失敗",
-    "NG:制度信用買いの注文結果を確認できませんでした。サイトの注文照会で確認してください"};
-const Leg kGenbiki{"genbiki", "OK:証券コード:7203を100株分、現引注文を完了しました",
-                   "NG:現引注文の処理に失敗しました",
-                   "NG:現引注文の結果を確認できませんでした。サイトの注文照会で確認してください"};
-const Leg kGenwatashi{
-    "genwatashi", "OK:証券コード:7203を100株分、現渡注文を完了しました",
-    "NG:現渡注文の処理に失敗しました",
-    "NG:現渡注文の結果を確認できませんでした。サイトの注文照会で確認してください"};
 
 // One page request of a flow.
 struct Step {
@@ -230,25 +209,6 @@ class Killer {
   std::thread thread_;
 };
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// A failure line: "NG:" and the genwatashi position step's own line.
-bool IsFailureLine(const std::string& line) {
-  return StartsWith(line, "NG:") || StartsWith(line, "現渡注文に失敗しました");
-}
-
-int LedgerCount(const json& ledger, const std::string& kind) {
-  int count = 0;
-  for (const auto& entry : ledger) count += entry.at("kind") == kind ? 1 : 0;
-  return count;
-}
-
 class FaultMatrix : public PracticeFixture, public ::testing::WithParamInterface<Cell> {
  protected:
   void SetUp() override {
@@ -291,25 +251,7 @@ TEST_P(FaultMatrix, InvariantsHold) {
                                            ? std::vector<const Leg*>{&kGenbiki}
                                            : std::vector<const Leg*>{&kGenwatashi};
 
-  for (const Leg* leg : legs) {
-    const int booked = LedgerCount(ledger, leg->kind);
-    EXPECT_LE(booked, 1) << leg->kind << ": at most one order per leg";
-    if (Has(lines, leg->completed)) {
-      EXPECT_EQ(booked, 1) << leg->kind << ": OK without an order";
-    }
-    if (booked == 1) {
-      EXPECT_TRUE(Has(lines, leg->completed) || Has(lines, leg->unknown))
-          << leg->kind << ": an order reported as neither placed nor unknown";
-      EXPECT_FALSE(Has(lines, leg->failed)) << leg->kind << ": an order reported as failed";
-    }
-  }
-  if (flow == Flow::Cross && !Has(lines, kSell.completed)) {
-    EXPECT_EQ(LedgerCount(ledger, "buy"), 0) << "a buy after a sell not positively placed";
-    EXPECT_FALSE(Has(lines, kBuy.completed));
-  }
-  EXPECT_EQ(ledger.size(), static_cast<size_t>(
-                               LedgerCount(ledger, "sell") + LedgerCount(ledger, "buy") +
-                               LedgerCount(ledger, "genbiki") + LedgerCount(ledger, "genwatashi")));
+  ExpectLedgerAndLinesAgree(legs, lines, ledger);
 
   std::vector<std::string> failures;
   for (const auto& line : lines)
@@ -340,14 +282,7 @@ TEST_P(FaultMatrix, InvariantsHold) {
     }
   }
 
-  // Nothing of the browser is left, and no secret was written anywhere.
-  for (int look = 0; look < 100 && !OwnBrowserProcesses().empty(); ++look)
-    std::this_thread::sleep_for(50ms);
-  EXPECT_THAT(OwnBrowserProcesses(), ::testing::IsEmpty());
-  EXPECT_THAT(OwnProfileFolders(), ::testing::IsEmpty());
-  const std::string output = stderrText + log.All();
-  for (const char* secret : {"1234567", "e2e-Login-Secret", "e2e-Trade-Secret"})
-    EXPECT_EQ(output.find(secret), std::string::npos) << secret;
+  ExpectNothingLeftAndNoSecret(stderrText + log.All());
 }
 
 std::string CellName(const ::testing::TestParamInfo<Cell>& info) {

@@ -78,7 +78,7 @@ TEST_F(SiteTest, MalformedFaultsAreRefusedAndChangeNothing) {
   for (const char* body :
        {R"({"/Top/": {"status": 200}})", R"({"/Top/": {"delay_ms": -1}})",
         R"({"/Top/": {"omit": 5}})", R"({"/Top/": {"times": 0}})", R"({"/Top/": {"after": -1}})",
-        R"({"/Top/": {"slow": 1}})", R"(["/Top/"])", "not json"}) {
+        R"({"/Top/": {"slow": 1}})", R"({"/Top/": {"refuse": ""}})", R"(["/Top/"])", "not json"}) {
     const auto answer = client->PostJson("/__practice/faults", body);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 400) << body;

@@ -107,3 +107,25 @@ TEST_F(SiteTest, RefusalPageDefaultsToTheConfirmationAndReadsBack) {
 
 }  // namespace
 }  // namespace practice_test
+
+namespace practice_test {
+namespace {
+
+TEST_F(SiteTest, RefuseFaultRefusesAnOrderTheSiteWouldTakeAndWearsOff) {
+  json state = practice::DefaultState();
+  state["refusal_page"] = "frame_error";
+  site.SetState(state);
+  site.SetFaults({{"/Order/buy/submit/", {{"refuse", "取引時間外です。"}, {"times", 1}}}});
+
+  const std::string refused = Page(client->Post("/Order/buy/submit/", BuyForm()));
+  EXPECT_TRUE(Contains(refused, "取引時間外です。")) << refused;
+  EXPECT_FALSE(Contains(refused, kOrderNumber));
+  EXPECT_EQ(site.Ledger(), json::array());
+
+  const std::string booked = Page(client->Post("/Order/buy/submit/", BuyForm()));
+  EXPECT_TRUE(Contains(booked, kOrderNumber)) << booked;
+  EXPECT_EQ(site.Ledger().size(), 1u);
+}
+
+}  // namespace
+}  // namespace practice_test
