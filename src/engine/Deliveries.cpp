@@ -1,10 +1,12 @@
 // Genbiki and genwatashi: the two delivery orders that close a cross position.
 #include "engine/EngineState.h"
-#include "engine/FlowSupport.h"
-#include "site/PageModel.h"
 #include "engine/Log.h"
+#include "engine/OrderSubmit.h"
 #include "engine/ParamKeys.h"
+#include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
+#include "engine/StockLookup.h"
+#include "site/PageModel.h"
 
 namespace {
 

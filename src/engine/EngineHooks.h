@@ -17,6 +17,8 @@ void SetEngineClock(Clock* clock);  // nullptr: the machine's clock
 
 // nullptr-like empty opener: Chrome with EngineSessionSettings().
 void SetSessionOpener(SessionOpener opener);
+// A new browser session from the opener, or else Chrome with SessionSettingsForSite().
+std::unique_ptr<browser::Session> OpenBrowserSession();
 browser::SessionSettings EngineSessionSettings();
 void SetEngineSessionSettings(browser::SessionSettings settings);
 

@@ -1,13 +1,9 @@
 #include "engine/EngineState.h"
 
 #include <atomic>
-#include <mutex>
 
-#include "BuildConfig.h"
-#include "browser/SiteSafety.h"
 #include "engine/EngineHooks.h"
 #include "engine/SmbcApi.h"
-#include "platform/User.h"
 
 namespace {
 
@@ -16,31 +12,9 @@ std::atomic<bool> gSmbcLogin_Flag{false};
 std::atomic<bool> gExcept_Flag{false};
 
 nlohmann::json gSmbcLoginDict = nlohmann::json::object();
-std::unique_ptr<browser::Session> driver;
-std::uint64_t gSessionNumber = 0;
-std::uint64_t gSessionsMade = 0;
-
-std::mutex gHooksMutex;
-tavelune::Clock* gClock = nullptr;
-tavelune::SessionOpener gSessionOpener;
-constexpr const char* kBuiltInSiteBaseUrl = "https://" TAVELUNE_SITE_HOST;
-std::string gSiteBaseUrl = kBuiltInSiteBaseUrl;
-
-browser::SessionSettings BuildDefaultSessionSettings() {
-  browser::SessionSettings settings;
-  if (TAVELUNE_PRACTICE && browser::IsLoopbackHttpsUrl(kBuiltInSiteBaseUrl)) {
-    // The rehearsal build talks to the practice site, whose certificate is
-    // self-signed; and Chrome's sandbox refuses to start as root.
-    settings.acceptInsecureCerts = true;
-    if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
-  }
-  return settings;
-}
-
-browser::SessionSettings& SessionSettingsValue() {
-  static browser::SessionSettings settings = BuildDefaultSessionSettings();
-  return settings;
-}
+// The engine's one current session (the browser session `driver` and what
+// goes with it).
+std::optional<tavelune::SiteSession> gSiteSession;
 
 }  // namespace
 
@@ -53,46 +27,6 @@ bool Smbc_GetExceptFlag() { return gExcept_Flag; }
 
 namespace tavelune {
 
-Clock& EngineClock() {
-  std::lock_guard lock(gHooksMutex);
-  return gClock ? *gClock : SystemClock();
-}
-
-void SetEngineClock(Clock* clock) {
-  std::lock_guard lock(gHooksMutex);
-  gClock = clock;
-}
-
-void SetSessionOpener(SessionOpener opener) {
-  std::lock_guard lock(gHooksMutex);
-  gSessionOpener = std::move(opener);
-}
-
-browser::SessionSettings EngineSessionSettings() {
-  std::lock_guard lock(gHooksMutex);
-  return SessionSettingsValue();
-}
-
-void SetEngineSessionSettings(browser::SessionSettings settings) {
-  std::lock_guard lock(gHooksMutex);
-  SessionSettingsValue() = std::move(settings);
-}
-
-std::string SiteBaseUrl() {
-  std::lock_guard lock(gHooksMutex);
-  return gSiteBaseUrl;
-}
-
-void SetSiteBaseUrl(std::string url) {
-  std::lock_guard lock(gHooksMutex);
-  gSiteBaseUrl = std::move(url);
-}
-
-browser::SessionSettings SessionSettingsForSite() {
-  std::lock_guard lock(gHooksMutex);
-  return browser::SettingsForSite(SessionSettingsValue(), gSiteBaseUrl);
-}
-
 nlohmann::json& AccountRecord() { return gSmbcLoginDict; }
 
 std::string AccountValue(const char* key) {
@@ -102,31 +36,24 @@ std::string AccountValue(const char* key) {
   return gSmbcLoginDict.at(key).get<std::string>();
 }
 
+SiteSession* CurrentSiteSession() { return gSiteSession ? &*gSiteSession : nullptr; }
+
 browser::Session& Driver() {
-  if (!driver) throw browser::Error(browser::ErrorCode::SessionClosed, "no browser session");
-  return *driver;
+  if (!gSiteSession) throw browser::Error(browser::ErrorCode::SessionClosed, "no browser session");
+  return *gSiteSession->browser;
 }
 
 void OpenNewSession() {
-  SessionOpener opener;
-  {
-    std::lock_guard lock(gHooksMutex);
-    opener = gSessionOpener;
-  }
-  auto session = opener ? opener() : browser::OpenChromeSession(SessionSettingsForSite());
+  auto session = OpenBrowserSession();
   CloseSession();
-  driver = std::move(session);
-  gSessionNumber = ++gSessionsMade;
+  gSiteSession.emplace();
+  gSiteSession->browser = std::move(session);
 }
 
 void CloseSession() noexcept {
-  gSessionNumber = 0;
-  if (driver) {
-    driver->Close();
-    driver.reset();
-  }
+  if (!gSiteSession) return;
+  gSiteSession->browser->Close();
+  gSiteSession.reset();
 }
-
-std::uint64_t CurrentSessionNumber() { return gSessionNumber; }
 
 }  // namespace tavelune

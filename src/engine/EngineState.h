@@ -1,8 +1,9 @@
 #pragma once
 // Module state of the engine that belongs to the job thread: the account
-// record and the current browser session.
-#include <cstdint>
+// record and the current session with the site.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,19 @@ nlohmann::json& AccountRecord();
 // a string. The exception's text names the key only, never a value.
 std::string AccountValue(const char* key);
 
-// The current browser session; throws browser::Error(SessionClosed) when there is none.
+// The job thread's current session with the site: the browser and what the
+// flows left in it. A new session replaces it whole, so nothing of an old
+// one carries over.
+struct SiteSession {
+  std::unique_ptr<browser::Session> browser;
+  // The stock code typed ahead into the header search of the page it stands on.
+  std::optional<std::string> typedAheadCode;
+};
+
+// The current session; null while there is none.
+SiteSession* CurrentSiteSession();
+
+// The current session's browser; throws browser::Error(SessionClosed) when there is none.
 browser::Session& Driver();
 
 // Opens a new session through the engine's opener; it replaces the current
@@ -27,8 +40,5 @@ void OpenNewSession();
 
 // Closes the current session, if any. Never throws.
 void CloseSession() noexcept;
-
-// Changes whenever a session is opened or closed; 0 while there is none.
-std::uint64_t CurrentSessionNumber();
 
 }  // namespace tavelune

@@ -1,14 +1,21 @@
+#include "engine/Login.h"
+
 #include <stdexcept>
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "engine/FlowSupport.h"
-#include "site/PageModel.h"
+#include "engine/PageLooks.h"
+#include "engine/ServiceHours.h"
+#include "engine/SiteSteps.h"
 #include "engine/SmbcApi.h"
+#include "site/PageModel.h"
 
 namespace {
 
-tavelune::LoginOutcome gLastLoginOutcome = tavelune::LoginOutcome::LoggedIn;
+// The site refused the credentials: they must not be typed again.
+struct CredentialsRefused : std::runtime_error {
+  CredentialsRefused() : std::runtime_error("the site refused the credentials") {}
+};
 
 void SubmitLoginForm() {
   using namespace tavelune;
@@ -24,10 +31,7 @@ void SubmitLoginForm() {
   if (page.IsPresent(locators::kSearchInput)) return;
   // The site answers refused credentials with its login form again; that,
   // and nothing else, means the credentials must not be typed again.
-  if (page.IsPresent(locators::kBranchField)) {
-    gLastLoginOutcome = LoginOutcome::CredentialsRefused;
-    throw std::runtime_error("the site refused the credentials");
-  }
+  if (page.IsPresent(locators::kBranchField)) throw CredentialsRefused();
   // A page still on its way: finding the header within the implicit wait is
   // the check; its text is not used.
   page.Text(locators::kSearchInput);
@@ -39,28 +43,38 @@ void SubmitLoginForm() {
 
 namespace tavelune {
 
-LoginOutcome LastLoginOutcome() { return gLastLoginOutcome; }
-
-}  // namespace tavelune
-
-bool Smbc_Login(const Param&) {
-  using tavelune::LoginOutcome;
-  if (Smbc_GetLoginFlag()) return RET_OK;
+LoginOutcome LogInToSite(const Param&) {
+  if (Smbc_GetLoginFlag()) return LoginOutcome::LoggedIn;
 
   if (Smbc_ChkHoliday() == RET_NG) {
-    gLastLoginOutcome = LoginOutcome::NightlyStop;
     Smbc_SetLoginFlag(false);
-    Smbc_WriteLog(tavelune::kNightlyStopLine);
-    return RET_NG;
+    Smbc_WriteLog(kNightlyStopLine);
+    return LoginOutcome::NightlyStop;
   }
 
   // Outside the step group: a Chrome that cannot start goes to the caller.
-  tavelune::OpenNewSession();
+  OpenNewSession();
 
-  gLastLoginOutcome = LoginOutcome::StepFailed;
-  if (!tavelune::RunSiteSteps(SubmitLoginForm, "NG:SMBC日興証券へログイン失敗")) return RET_NG;
-  gLastLoginOutcome = LoginOutcome::LoggedIn;
+  bool credentialsRefused = false;
+  const bool loggedIn = RunSiteSteps(
+      [&] {
+        try {
+          SubmitLoginForm();
+        } catch (const CredentialsRefused&) {
+          credentialsRefused = true;
+          throw;
+        }
+      },
+      "NG:SMBC日興証券へログイン失敗");
+  if (!loggedIn)
+    return credentialsRefused ? LoginOutcome::CredentialsRefused : LoginOutcome::StepFailed;
   Smbc_SetLoginFlag(true);
   Smbc_WriteLog("OK:SMBC日興証券へログイン成功");
-  return RET_OK;
+  return LoginOutcome::LoggedIn;
+}
+
+}  // namespace tavelune
+
+bool Smbc_Login(const Param& param) {
+  return tavelune::LogInToSite(param) == tavelune::LoginOutcome::LoggedIn ? RET_OK : RET_NG;
 }

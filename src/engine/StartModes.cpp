@@ -4,12 +4,15 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "engine/FlowSupport.h"
 #include "engine/JobStatus.h"
+#include "engine/Login.h"
 #include "engine/Numbers.h"
+#include "engine/PageLooks.h"
 #include "engine/ParamKeys.h"
+#include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
 #include "engine/StartModes.h"
+#include "engine/StockLookup.h"
 #include "platform/ThreadPriority.h"
 
 namespace {
@@ -78,8 +81,8 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
 
   // A refused password is never typed again: brokerages lock accounts after
   // a few wrong attempts.
-  auto credentialsRefused = [] {
-    if (tavelune::LastLoginOutcome() != LoginOutcome::CredentialsRefused) return false;
+  auto credentialsRefused = [](LoginOutcome outcome) {
+    if (outcome != LoginOutcome::CredentialsRefused) return false;
     Smbc_WriteLog(kCredentialsRefusedLine);
     return true;
   };
@@ -107,16 +110,16 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
         continue;
       }
       inNightlyStop = false;
-      if (Smbc_Login(param) == RET_OK) {
+      const LoginOutcome login = tavelune::LogInToSite(param);
+      if (login == LoginOutcome::LoggedIn) {
         CheckPausesThenInventory(param);
         return;
       }
-      if (credentialsRefused()) return;
+      if (credentialsRefused(login)) return;
       if (Smbc_ChkHoliday() == RET_NG) {
         // A login that failed at its steps just as the nightly stop began has
         // not said so yet.
-        if (tavelune::LastLoginOutcome() != LoginOutcome::NightlyStop)
-          Smbc_WriteLog(tavelune::kNightlyStopLine);
+        if (login != LoginOutcome::NightlyStop) Smbc_WriteLog(tavelune::kNightlyStopLine);
         inNightlyStop = true;
         continue;
       }
@@ -133,8 +136,9 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       waitPriority.reset();
       Smbc_WriteLog("開始時間の1分前になりました");
       preLoginDone = true;
-      preLoginHeld = Smbc_Login(param) == RET_OK;
-      if (!preLoginHeld && credentialsRefused()) return;
+      const LoginOutcome login = tavelune::LogInToSite(param);
+      preLoginHeld = login == LoginOutcome::LoggedIn;
+      if (credentialsRefused(login)) return;
       continue;
     }
     if (preLoginDone && !sessionChecked && now > sessionCheck) {
@@ -146,8 +150,9 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
         Smbc_WriteLog(kSessionRenewedLine);
         tavelune::CloseSession();
         Smbc_SetLoginFlag(false);
-        preLoginHeld = Smbc_Login(param) == RET_OK;
-        if (!preLoginHeld && credentialsRefused()) return;
+        const LoginOutcome login = tavelune::LogInToSite(param);
+        preLoginHeld = login == LoginOutcome::LoggedIn;
+        if (credentialsRefused(login)) return;
       }
       continue;
     }

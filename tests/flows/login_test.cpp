@@ -1,7 +1,7 @@
 // Logging in, on a fake browser and a fake clock.
 #include <gmock/gmock.h>
 
-#include "engine/FlowSupport.h"
+#include "engine/Login.h"
 
 #include "support/FlowFixture.h"
 
@@ -125,8 +125,8 @@ class AfterLogin : public FlowFixture, public ::testing::WithParamInterface<Afte
 TEST_P(AfterLogin, OnlyTheLoginFormAgainCountsAsRefusedCredentials) {
   GetParam().arrange(site);
   const bool loggedIn = GetParam().outcome == tavelune::LoginOutcome::LoggedIn;
-  EXPECT_EQ(Smbc_Login({}), loggedIn ? RET_OK : RET_NG);
-  EXPECT_EQ(tavelune::LastLoginOutcome(), GetParam().outcome);
+  EXPECT_EQ(tavelune::LogInToSite({}), GetParam().outcome);
+  EXPECT_EQ(Smbc_GetLoginFlag(), loggedIn);
   EXPECT_THAT(log.Messages(), ElementsAre(loggedIn ? "OK:SMBC日興証券へログイン成功"
                                                    : "NG:SMBC日興証券へログイン失敗"));
   EXPECT_EQ(site.Steps("click " + X(loc::kLoginSubmitClass)).size(), 1u);

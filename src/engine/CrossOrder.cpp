@@ -1,15 +1,18 @@
-// The two legs of a cross order: a general-margin short sale and a
-// standard-margin buy of the same stock and count, both at market.
+// The cross order: the inventory check, the decision to order, and its two
+// legs, a general-margin short sale and a standard-margin buy of the same
+// stock and count, both at market. A buy follows only a sell that its
+// receipt shows placed: an unhedged buy is the one loss to avoid.
 #include <optional>
 #include <vector>
 
 #include "engine/EngineState.h"
-#include "engine/FlowSupport.h"
-#include "site/PageModel.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
+#include "engine/OrderSubmit.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
+#include "engine/StockLookup.h"
+#include "site/PageModel.h"
 
 namespace {
 
@@ -80,25 +83,80 @@ void EnterBuy(const Param& param, const std::string& stockCode, const std::strin
   FillEntryForm(param, std::move(form), stockCode, stockNum);
 }
 
-}  // namespace
-
-namespace tavelune {
-
+// The short sale; true only when its receipt shows it placed.
 bool PlaceShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
-  const auto outcome = RunOrderSteps([&] { EnterShortSale(param, stockCode, stockNum); },
-                                     loc::kOrderSubmit, kSellLines);
-  if (outcome != OrderOutcome::Placed) return false;
-  LogLine("OK:証券コード:" + stockCode + "を" + stockNum + "株分、一般信用売りを完了しました");
+  const auto outcome = tavelune::RunOrderSteps([&] { EnterShortSale(param, stockCode, stockNum); },
+                                               loc::kOrderSubmit, kSellLines);
+  if (outcome != tavelune::OrderOutcome::Placed) return false;
+  tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
+                    "株分、一般信用売りを完了しました");
   return true;
 }
 
-void RefuseBuyAfterUnplacedSell() { Smbc_WriteLog(kBuyLines.failure); }
+constexpr const char* kFailedInventory = "---";
 
-}  // namespace tavelune
+std::string EraseAll(std::string text, const std::string& piece) {
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
+    text.erase(at, piece.size());
+  return text;
+}
+
+std::string ReduceInventoryText(std::string text) {
+  text = EraseAll(std::move(text), "一般信用売建可能数量: ");
+  text = EraseAll(std::move(text), ",");
+  return EraseAll(std::move(text), "株");
+}
+
+std::string ReadInventory(const Param& param, const std::string& stockCode) {
+  if (Smbc_GetExceptFlag()) {
+    // A site step failed earlier and closed its session: log in afresh.
+    Smbc_SetExceptFlag(false);
+    Smbc_SetLoginFlag(false);
+    Smbc_Login(param);
+  }
+  tavelune::StockLookup(stockCode);
+  auto inventory = ReduceInventoryText(tavelune::Driver().Text(tavelune::locators::kInventorySpan));
+  Smbc_WriteLog("証券コード:" + stockCode + ", 在庫:" + inventory + "株");
+  return inventory;
+}
+
+}  // namespace
+
+void Smbc_GetStockNum(const Param& param) {
+  const auto stockCode = tavelune::ParamText(param, tavelune::KEY_STOCKCODE);
+  const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
+
+  std::string inventory = kFailedInventory;
+  tavelune::RunSiteSteps([&] { inventory = ReadInventory(param, stockCode); },
+                         "NG:在庫数の取得処理に失敗");
+  if (inventory == kFailedInventory) return;
+
+  const auto available = tavelune::WholeNumberValue(inventory);
+  const auto wanted = tavelune::WholeNumberValue(stockNum);
+  if (!available || !wanted) {
+    Smbc_WriteLog("NG:在庫数または指定株数が数値ではないため注文を判断できません");
+    return;
+  }
+  if (*wanted <= 0) {
+    Smbc_WriteLog("NG:指定株数が0以下のため注文できません");
+    return;
+  }
+  // Without the option's value the safe reading is "check only".
+  const bool checkOnly =
+      !param.contains(tavelune::KEY_OPT1) || tavelune::ParamChecked(param, tavelune::KEY_OPT1);
+  if (*available >= *wanted && !checkOnly) {
+    // An unhedged buy is the one loss to avoid: it follows a placed sell only.
+    if (PlaceShortSale(param, stockCode, stockNum))
+      Smbc_ExeStockBuy(param, stockCode, stockNum);
+    else
+      // The buy's failure line, written without touching the site.
+      Smbc_WriteLog(kBuyLines.failure);
+  }
+}
 
 void Smbc_ExeStockSell(const Param& param, const std::string& stockCode,
                        const std::string& stockNum) {
-  tavelune::PlaceShortSale(param, stockCode, stockNum);
+  PlaceShortSale(param, stockCode, stockNum);
 }
 
 void Smbc_ExeStockBuy(const Param& param, const std::string& stockCode,

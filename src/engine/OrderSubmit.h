@@ -1,0 +1,51 @@
+#pragma once
+// An order's confirmation and submit: what the confirmation page must show,
+// the submit sent once, and what the page after it says of the order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/SiteSteps.h"
+#include "site/PageModel.h"
+
+namespace tavelune {
+
+// How an order's submit ended, judged on positive evidence only.
+enum class OrderOutcome {
+  Placed,     // the site answered its receipt, with the order number
+  NotPlaced,  // the site answered its confirmation form again, or nothing was sent
+  Unknown,    // sent, but no page says what became of it
+};
+
+struct OrderLines {
+  const char* failure;  // the leg failed or was refused: no order
+  const char* unknown;  // the result must be checked on the site
+};
+
+// Submits the order on the confirmation page once (never again, whatever
+// follows) and judges the page that follows. Never throws.
+OrderOutcome SubmitOrder(const locators::Element& submit) noexcept;
+
+// On the confirmation page, before the trading password: throws unless the
+// page shows the stock code and, when given, the share count (see
+// ConfirmationCheck.h). Nothing has been sent to the site by then.
+void CheckConfirmation(const std::string& stockCode, std::optional<std::int64_t> shares);
+
+// Runs the steps up to an order's confirmation page under one failure
+// handler, then submits. Anything but a placed order abandons the session
+// and writes one line: `lines.unknown` when the order may have reached the
+// site, `lines.failure` otherwise.
+template <typename Steps>
+OrderOutcome RunOrderSteps(Steps&& toConfirmation, const locators::Element& submit,
+                           const OrderLines& lines) {
+  if (!RunSiteSteps(std::forward<Steps>(toConfirmation), lines.failure))
+    return OrderOutcome::NotPlaced;
+  const OrderOutcome outcome = SubmitOrder(submit);
+  if (outcome == OrderOutcome::Placed) return outcome;
+  AbandonSession();
+  Smbc_WriteLog(outcome == OrderOutcome::Unknown ? lines.unknown : lines.failure);
+  return outcome;
+}
+
+}  // namespace tavelune

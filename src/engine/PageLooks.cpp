@@ -1,0 +1,45 @@
+#include "engine/PageLooks.h"
+
+#include "engine/EngineState.h"
+#include "site/PageModel.h"
+
+namespace tavelune {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool Shows(browser::Session& page, const browser::Locator& locator) {
+  return LookAgainOnHiccups([&] { return page.IsPresent(locator); });
+}
+
+}  // namespace
+
+bool IsSiteAddress(const std::string& url) {
+  const std::string site = Lower(SiteBaseUrl());
+  if (site.empty() || url.size() < site.size()) return false;
+  if (Lower(url.substr(0, site.size())) != site) return false;
+  // "https://host:1" must not pass for "https://host:12" or "https://host.evil".
+  return url.size() == site.size() || url[site.size()] == '/';
+}
+
+bool OnSite(browser::Session& page) {
+  return IsSiteAddress(LookAgainOnHiccups([&] { return page.CurrentUrl(); }));
+}
+
+bool SessionLooksLoggedIn() noexcept {
+  // The login form, the browser's error page and a page of another host all
+  // lack the logged-in site's header search.
+  try {
+    auto& page = Driver();
+    return OnSite(page) && Shows(page, locators::kSearchInput);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace tavelune

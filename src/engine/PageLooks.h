@@ -1,0 +1,38 @@
+#pragma once
+// Looking at the page the session stands on. A look sends nothing to the
+// site, so one that failed on a passing browser error may be repeated.
+#include <chrono>
+#include <string>
+
+#include "browser/Session.h"
+#include "engine/EngineHooks.h"
+
+namespace tavelune {
+
+template <typename Look>
+auto LookAgainOnHiccups(Look&& look) {
+  constexpr int kLooks = 3;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return look();
+    } catch (const browser::Error& error) {
+      const bool passing = error.code() == browser::ErrorCode::UnknownError ||
+                           error.code() == browser::ErrorCode::JavascriptError;
+      if (!passing || attempt == kLooks) throw;
+    }
+    EngineClock().Sleep(std::chrono::milliseconds(200));
+  }
+}
+
+// Whether `url` is a page of the brokerage's site (SiteBaseUrl's scheme, host
+// and port): not the browser's own error page, not another host.
+bool IsSiteAddress(const std::string& url);
+
+// Whether the session's current page is one of the site's.
+bool OnSite(browser::Session& page);
+
+// Whether the current session is alive and on a logged-in page of the site,
+// asking the browser only (nothing goes to the site). Never throws.
+bool SessionLooksLoggedIn() noexcept;
+
+}  // namespace tavelune
