@@ -1,10 +1,12 @@
 #pragma once
 // Session settings for tests that drive the machine's real Chromium: headless,
 // quiet on a closed network, no sandbox as root, the practice site's
-// self-signed certificate accepted, and a short implicit wait.
+// self-signed certificate accepted, the product's window size and a short
+// implicit wait.
 #include <chrono>
 
 #include "browser/Session.h"
+#include "engine/EngineHooks.h"
 #include "platform/User.h"
 
 namespace testing_support {
@@ -18,6 +20,8 @@ inline browser::SessionSettings ChromeTestSettings(
     settings.chromeArguments.push_back(argument);
   if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
   settings.acceptInsecureCerts = true;
+  settings.windowWidth = tavelune::WINDOW_SIZE_HEIGHT;
+  settings.windowHeight = tavelune::WINDOW_SIZE_VERTICAL;
   settings.implicitWait = implicitWait;
   settings.pageLoadTimeout = std::chrono::milliseconds(20000);
   return settings;
