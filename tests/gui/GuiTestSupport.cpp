@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include "engine/SmbcApi.h"
+#include "gui/ControlKeys.h"
+
+using tavelune::gui::KEY_LOG;
 
 namespace guitest {
 namespace {
@@ -24,7 +27,7 @@ void DropNoise(QtMsgType type, const QMessageLogContext& context, const QString&
 
 void DropOffscreenNoise() { gTestLogHandler = qInstallMessageHandler(DropNoise); }
 QStringList PaneLines(const QMainWindow& window) {
-  const QString text = Find<QPlainTextEdit>(window, "-O_LOG-")->toPlainText();
+  const QString text = Find<QPlainTextEdit>(window, KEY_LOG)->toPlainText();
   return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }
 
