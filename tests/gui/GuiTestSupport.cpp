@@ -25,6 +25,14 @@ void DropNoise(QtMsgType type, const QMessageLogContext& context, const QString&
 
 }  // namespace
 
+QString Describe(const QRect& rect) {
+  return QStringLiteral("%1,%2 %3x%4")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height());
+}
+
 void DropOffscreenNoise() { gTestLogHandler = qInstallMessageHandler(DropNoise); }
 QStringList PaneLines(const QMainWindow& window) {
   const QString text = Find<QPlainTextEdit>(window, KEY_LOG)->toPlainText();

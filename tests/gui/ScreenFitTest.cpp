@@ -34,14 +34,6 @@ QRect OnScreen(const QWidget& widget) {
   return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
 }
 
-QString Describe(const QRect& rect) {
-  return QStringLiteral("%1,%2 %3x%4")
-      .arg(rect.x())
-      .arg(rect.y())
-      .arg(rect.width())
-      .arg(rect.height());
-}
-
 }  // namespace
 
 class ScreenFitTest : public QObject {
@@ -66,7 +58,7 @@ class ScreenFitTest : public QObject {
       tavelune::LogLine(line);
     area_ = window_->screen()->availableGeometry();
     qInfo("screen %s, available %s", qPrintable(window_->screen()->name()),
-          qPrintable(Describe(area_)));
+          qPrintable(guitest::Describe(area_)));
   }
   void cleanupTestCase() {
     window_.reset();
@@ -76,7 +68,8 @@ class ScreenFitTest : public QObject {
 
   void frameLiesInsideTheAvailableArea() {
     QTRY_VERIFY2(area_.contains(window_->frameGeometry()),
-                 qPrintable(Describe(window_->frameGeometry()) + " in " + Describe(area_)));
+                 qPrintable(guitest::Describe(window_->frameGeometry()) + " in " +
+                            guitest::Describe(area_)));
   }
 
   void everyControlIsInsideTheWindowAndTheScreen() {
@@ -89,8 +82,8 @@ class ScreenFitTest : public QObject {
       QVERIFY2(control->isVisible(), key);
       const QRect rect = OnScreen(*control);
       QVERIFY2(inside.contains(rect) && area_.contains(rect),
-               qPrintable(QString::fromUtf8(key) + " at " + Describe(rect) + ", window " +
-                          Describe(inside)));
+               qPrintable(QString::fromUtf8(key) + " at " + guitest::Describe(rect) + ", window " +
+                          guitest::Describe(inside)));
     }
   }
 
