@@ -3,8 +3,8 @@
 // it selects. The window lists these labels and the engine decides by them,
 // so a label the window offers is always one the engine knows. The boxes are
 // editable and the engine compares the text exactly: a typed text that is none
-// of the labels (寄付き, a trailing blank) adds no condition and keeps the
-// site's preselected account.
+// of the labels (another spelling, a trailing blank) adds no condition and
+// keeps the site's preselected account.
 #include <array>
 #include <cstddef>
 
