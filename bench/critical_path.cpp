@@ -141,6 +141,9 @@ browser::SessionSettings WithModeArguments(browser::SessionSettings settings, Mo
 browser::SessionSettings BaselineSettings(Mode mode) {
   browser::SessionSettings settings;
   settings.chromeArguments = {"--window-position=-2400,-2400"};
+  settings.windowWidth = tavelune::WINDOW_SIZE_HEIGHT;
+  settings.windowHeight = tavelune::WINDOW_SIZE_VERTICAL;
+  settings.implicitWait = tavelune::SMBC_WEB_WAIT_TIME;
   if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
   settings.acceptInsecureCerts = true;
   return WithModeArguments(settings, mode);

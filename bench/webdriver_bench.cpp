@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "browser/ChromeSession.h"
+#include "engine/EngineHooks.h"
 #include "platform/User.h"
 
 namespace {
@@ -150,6 +151,10 @@ browser::SessionSettings BenchSettings() {
                               "--disable-background-networking",
                               "--disable-component-update",
                               "--disable-sync"};
+  // The product's window and wait, so that the commands cost what a job's do.
+  settings.windowWidth = tavelune::WINDOW_SIZE_HEIGHT;
+  settings.windowHeight = tavelune::WINDOW_SIZE_VERTICAL;
+  settings.implicitWait = tavelune::SMBC_WEB_WAIT_TIME;
   if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
   return settings;
 }

@@ -100,13 +100,15 @@ struct SessionSettings {
   std::vector<std::string> chromeArguments{"--window-position=-2400,-2400"};
   // Rehearsal and tests only: accept the practice site's self-signed certificate.
   bool acceptInsecureCerts = false;
-  std::chrono::milliseconds implicitWait{30'000};
+  // The implicit wait and the window's size are the caller's to choose (the
+  // engine's are in engine/EngineHooks.h).
+  std::chrono::milliseconds implicitWait{};
   std::chrono::milliseconds pageLoadTimeout{60'000};
   // W3C page-load strategy: "normal" (every image), "eager" (the document
   // parsed) or "none"; empty leaves ChromeDriver's default, "normal".
   std::string pageLoadStrategy;
-  int windowWidth = 1080;
-  int windowHeight = 1080;
+  int windowWidth = 0;
+  int windowHeight = 0;
   // Empty: look beside the program, then on PATH.
   std::string chromedriverPath;
   std::string chromeBinary;

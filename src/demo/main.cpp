@@ -24,7 +24,13 @@
 #include "engine/EngineHooks.h"
 #include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
+#include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
+
+using tavelune::gui::KEY_EXE;
+using tavelune::gui::KEY_OPT1;
+using tavelune::gui::KEY_STOCKCODE;
+using tavelune::gui::KEY_STOCKNUM;
 
 namespace {
 
@@ -123,10 +129,10 @@ int main(int argc, char** argv) {
     const auto window = GUILayoutSetting();
     window->show();
     QApplication::processEvents();
-    Find<QLineEdit>(*window, "-I_STOCKCODE-").setText(QString::fromUtf8(kPracticeStock));
-    Find<QLineEdit>(*window, "-I_STOCKNUM-").setText(QString::fromUtf8(kShareCount));
-    Find<QCheckBox>(*window, "-C_OPT1-").setChecked(false);
-    Find<QPushButton>(*window, "-B_EXE-").click();
+    Find<QLineEdit>(*window, KEY_STOCKCODE).setText(QString::fromUtf8(kPracticeStock));
+    Find<QLineEdit>(*window, KEY_STOCKNUM).setText(QString::fromUtf8(kShareCount));
+    Find<QCheckBox>(*window, KEY_OPT1).setChecked(false);
+    Find<QPushButton>(*window, KEY_EXE).click();
     jobEnded = WaitForJobEnd();
     if (!jobEnded) std::cerr << "tavelune-demo: the job did not end within the bound\n";
 

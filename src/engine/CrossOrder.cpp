@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Choices.h"
 #include "engine/EngineState.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
@@ -18,17 +19,16 @@ namespace {
 
 namespace loc = tavelune::locators;
 
-enum class Condition { None, AtOpen, AtClose };
+using Condition = tavelune::OrderCondition;
 
 Condition ExecutionCondition(const Param& param) {
-  const auto text = tavelune::ParamText(param, tavelune::KEY_EXECOND);
-  if (text == "寄付") return Condition::AtOpen;
-  if (text == "引け") return Condition::AtClose;
-  return Condition::None;
+  return tavelune::SelectedBy(tavelune::EXECOND_CHOICES,
+                              tavelune::ParamText(param, tavelune::KEY_EXECOND), Condition::None);
 }
 
 bool UsesGeneralAccount(const Param& param) {
-  return tavelune::ParamText(param, tavelune::KEY_KOUZA) == "一般口座";
+  return tavelune::SelectedBy(tavelune::KOUZA_CHOICES,
+                              tavelune::ParamText(param, tavelune::KEY_KOUZA), false);
 }
 
 std::optional<browser::FormEntry> ConditionChoice(Condition condition) {

@@ -16,6 +16,9 @@ std::string gSiteBaseUrl = kBuiltInSiteBaseUrl;
 
 browser::SessionSettings BuildDefaultSessionSettings() {
   browser::SessionSettings settings;
+  settings.windowWidth = tavelune::WINDOW_SIZE_HEIGHT;
+  settings.windowHeight = tavelune::WINDOW_SIZE_VERTICAL;
+  settings.implicitWait = tavelune::SMBC_WEB_WAIT_TIME;
   if (TAVELUNE_PRACTICE && browser::IsLoopbackHttpsUrl(kBuiltInSiteBaseUrl)) {
     // The rehearsal build talks to the practice site, whose certificate is
     // self-signed; and Chrome's sandbox refuses to start as root.

@@ -1,6 +1,7 @@
 #pragma once
 // Seams through which the engine reaches the clock and the browser, so that
 // tests and the rehearsal build can substitute their own.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,14 @@
 namespace tavelune {
 
 using SessionOpener = std::function<std::unique_ptr<browser::Session>()>;
+
+// The Chrome window a job opens: WINDOW_SIZE_HEIGHT is its width and
+// WINDOW_SIZE_VERTICAL its height, room for the order pages without scrolling.
+inline constexpr int WINDOW_SIZE_HEIGHT = 1080;
+inline constexpr int WINDOW_SIZE_VERTICAL = 1080;
+// How long a job's look for an element waits for it to appear (the session's
+// implicit wait): a slow page of the site still finishes within it.
+inline constexpr std::chrono::seconds SMBC_WEB_WAIT_TIME{30};
 
 Clock& EngineClock();
 void SetEngineClock(Clock* clock);  // nullptr: the machine's clock

@@ -1,5 +1,8 @@
 // The order window's controls, frames, rows and menu.
+#include <array>
+#include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "BuildConfig.h"
+#include "engine/Choices.h"
 #include "engine/EngineHooks.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
@@ -45,7 +49,7 @@ QLineEdit* TextInput(const char* key, const QString& value, int chars) {
   return edit;
 }
 
-QComboBox* DropDown(const char* key, std::initializer_list<const char*> choices, const char* value,
+QComboBox* DropDown(const char* key, const std::vector<const char*>& choices, const char* value,
                     int chars) {
   auto* combo = new QComboBox;
   combo->setObjectName(Text(key));
@@ -57,6 +61,14 @@ QComboBox* DropDown(const char* key, std::initializer_list<const char*> choices,
   combo->setCurrentText(Text(value));
   FitComboBoxToChars(*combo, chars);
   return combo;
+}
+
+// The labels of a choice table of the engine, in its order.
+template <typename Selects, std::size_t N>
+std::vector<const char*> Labels(const std::array<Choice<Selects>, N>& choices) {
+  std::vector<const char*> labels;
+  for (const auto& choice : choices) labels.push_back(choice.label);
+  return labels;
 }
 
 QCheckBox* CheckBox(const char* key, const char* label, bool checked) {
@@ -172,13 +184,13 @@ std::unique_ptr<QMainWindow> GUILayoutSetting(tavelune::Clock& clock) {
   rows->addLayout(
       Row({Fixed(Frame("証券コード", TextInput(KEY_STOCKCODE, {}, WIDTH_SIZE))),
            Fixed(Frame("指定株数", TextInput(KEY_STOCKNUM, Text("100"), WIDTH_SIZE)))}));
-  rows->addLayout(Row(
-      {Fixed(Frame("有効期間", DropDown(KEY_PERIOD, {"当日中"}, "当日中", WIDTH_SIZE))),
-       Fixed(
-           Frame("執行条件", DropDown(KEY_EXECOND, {"なし", "寄付", "引け"}, "なし", WIDTH_SIZE))),
-       Fixed(Frame("注文単価", DropDown(KEY_ORDER, {"成行"}, "成行", WIDTH_SIZE))),
-       Fixed(Frame("口座区分",
-                   DropDown(KEY_KOUZA, {"一般口座", "特定口座"}, "特定口座", KOUZA_WIDTH_SIZE)))}));
+  rows->addLayout(
+      Row({Fixed(Frame("有効期間", DropDown(KEY_PERIOD, {"当日中"}, "当日中", WIDTH_SIZE))),
+           Fixed(Frame("執行条件", DropDown(KEY_EXECOND, Labels(tavelune::EXECOND_CHOICES),
+                                            tavelune::EXECOND_DEFAULT, WIDTH_SIZE))),
+           Fixed(Frame("注文単価", DropDown(KEY_ORDER, {"成行"}, "成行", WIDTH_SIZE))),
+           Fixed(Frame("口座区分", DropDown(KEY_KOUZA, Labels(tavelune::KOUZA_CHOICES),
+                                            tavelune::KOUZA_DEFAULT, KOUZA_WIDTH_SIZE)))}));
   rows->addWidget(Fixed(OptionFrame(now)));
   rows->addWidget(Frame("出力結果", LogPane()), 1);
   rows->addLayout(Row({Button(*window, KEY_EXE, "クロス注文実行"),

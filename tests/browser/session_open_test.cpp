@@ -121,9 +121,13 @@ class RecordedOpenTest : public testing::Test {
     return ReadRecord(record);
   }
 
+  // Width and height differ, so that one sent for the other shows.
   static SessionSettings FakeDriverSettings() {
     SessionSettings settings;
     settings.chromedriverPath = test::TestProgram().string();
+    settings.windowWidth = 1080;
+    settings.windowHeight = 960;
+    settings.implicitWait = 30s;
     return settings;
   }
 
@@ -151,7 +155,7 @@ TEST_F(RecordedOpenTest, ProductDefaultsAskForExactlyTheWindowPositionAndAFreshP
 
   EXPECT_EQ(requests[1]["path"], "/session/fake-session/window/rect");
   EXPECT_EQ(Json::parse(requests[1]["body"].get<std::string>()),
-            (Json{{"width", 1080}, {"height", 1080}}));
+            (Json{{"width", 1080}, {"height", 960}}));
   EXPECT_EQ(requests[2]["path"], "/session/fake-session/timeouts");
   EXPECT_EQ(Json::parse(requests[2]["body"].get<std::string>()),
             (Json{{"implicit", 30000}, {"pageLoad", 60000}}));

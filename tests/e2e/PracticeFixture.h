@@ -7,8 +7,10 @@
 #include "engine/Clock.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
+#include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 #include "practice/PracticeSite.h"
+#include "support/AccountFile.h"
 #include "support/ChromeForTests.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
@@ -54,21 +56,20 @@ class PracticeFixture : public ::testing::Test {
   // smbc_info.json for the first account of a practice state.
   void WriteAccountFile(const nlohmann::json& state, const std::string& tradingPassword = "") {
     const auto& account = state.at("accounts").at(0);
-    nlohmann::json file{
-        {"Shiten_No", account.at("branch")},
-        {"Kouza_no", account.at("account")},
-        {"PassWard", account.at("login_password")},
-        {"Tori_PassWard", tradingPassword.empty() ? account.at("trading_password")
-                                                  : nlohmann::json(tradingPassword)}};
+    const nlohmann::json file = testing_support::AccountMembers(
+        account.at("branch"), account.at("account"), account.at("login_password"),
+        tradingPassword.empty() ? account.at("trading_password") : nlohmann::json(tradingPassword));
     work.Write("smbc_info.json", file.dump());
   }
 
   static Param OrderParam(const std::string& code, const std::string& count) {
-    return Param{{"-I_STOCKCODE-", code}, {"-I_STOCKNUM-", count}, {"-C_PERIOD-", "当日中"},
-                 {"-C_EXECOND-", "なし"}, {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
-                 {"-C_OPT1-", false},     {"-C_OPT2-", false},     {"-I_STR_MONTH-", "1"},
-                 {"-I_STR_DAY-", "1"},    {"-I_STR_HOUR-", "0"},   {"-I_STR_MIN-", "0"},
-                 {"-I_STR_SEC-", "0"}};
+    return Param{{tavelune::KEY_STOCKCODE, code},  {tavelune::KEY_STOCKNUM, count},
+                 {tavelune::KEY_PERIOD, "当日中"}, {tavelune::KEY_EXECOND, "なし"},
+                 {tavelune::KEY_ORDER, "成行"},    {tavelune::KEY_KOUZA, "特定口座"},
+                 {tavelune::KEY_OPT1, false},      {tavelune::KEY_OPT2, false},
+                 {tavelune::KEY_STR_MONTH, "1"},   {tavelune::KEY_STR_DAY, "1"},
+                 {tavelune::KEY_STR_HOUR, "0"},    {tavelune::KEY_STR_MIN, "0"},
+                 {tavelune::KEY_STR_SEC, "0"}};
   }
 
   // A timed cross order (OPT2) that starts at `start`.
@@ -76,12 +77,12 @@ class PracticeFixture : public ::testing::Test {
                                tavelune::LocalTime start) {
     const auto fields = tavelune::SplitLocalTime(start);
     auto param = OrderParam(code, count);
-    param["-C_OPT2-"] = true;
-    param["-I_STR_MONTH-"] = std::to_string(fields.month);
-    param["-I_STR_DAY-"] = std::to_string(fields.day);
-    param["-I_STR_HOUR-"] = std::to_string(fields.hour);
-    param["-I_STR_MIN-"] = std::to_string(fields.minute);
-    param["-I_STR_SEC-"] = std::to_string(fields.second);
+    param[tavelune::KEY_OPT2] = true;
+    param[tavelune::KEY_STR_MONTH] = std::to_string(fields.month);
+    param[tavelune::KEY_STR_DAY] = std::to_string(fields.day);
+    param[tavelune::KEY_STR_HOUR] = std::to_string(fields.hour);
+    param[tavelune::KEY_STR_MIN] = std::to_string(fields.minute);
+    param[tavelune::KEY_STR_SEC] = std::to_string(fields.second);
     return param;
   }
 

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "PracticeFixture.h"
+#include "engine/ParamKeys.h"
+
+using tavelune::KEY_EXECOND;
+using tavelune::KEY_KOUZA;
+using tavelune::KEY_OPT1;
 
 namespace {
 
@@ -18,8 +23,8 @@ using CrossOrderE2E = PracticeFixture;
 
 TEST_F(CrossOrderE2E, PlacesExactlyOneSellAndOneBuyOfTheStockAndCount) {
   auto param = OrderParam("7203", "100");
-  param["-C_EXECOND-"] = std::string("寄付");
-  param["-C_KOUZA-"] = std::string("一般口座");
+  param[KEY_EXECOND] = std::string("寄付");
+  param[KEY_KOUZA] = std::string("一般口座");
   Smbc_ExeJob(param);
 
   EXPECT_THAT(log.Messages(),
@@ -52,7 +57,7 @@ TEST_F(CrossOrderE2E, PlainMarketOrdersInTheDefaultAccount) {
 
 TEST_F(CrossOrderE2E, Opt1CheckedOnlyReportsTheInventory) {
   auto param = OrderParam("7203", "100");
-  param["-C_OPT1-"] = true;
+  param[KEY_OPT1] = true;
   Smbc_ExeJob(param);
   EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
                                           "証券コード:7203, 在庫:1200株"));

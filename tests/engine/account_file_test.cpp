@@ -2,18 +2,28 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "site/AccountKeys.h"
 #include "engine/EngineState.h"
 #include "engine/SmbcApi.h"
+#include "support/AccountFile.h"
 #include "support/LogCapture.h"
 #include "support/TempWorkDir.h"
 
 namespace {
 
 using namespace testing_support;
+using tavelune::kBranchKey;
+using tavelune::kLoginPasswordKey;
+using tavelune::kTradingPasswordKey;
 using ::testing::ElementsAre;
 
 const std::string kGood =
-    R"({"Shiten_No":"s3cret-branch","Kouza_no":"s3cret-acct","PassWard":"s3cret-pw","Tori_PassWard":"s3cret-tori"})";
+    AccountMembers("s3cret-branch", "s3cret-acct", "s3cret-pw", "s3cret-tori").dump();
+
+// A file of one member whose value is written as it comes, valid JSON or not.
+std::string OneMember(const char* key, const std::string& value) {
+  return std::string("{\"") + key + "\":" + value + "}";
+}
 
 struct FileCase {
   const char* name;
@@ -55,36 +65,44 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"ArrayIsReadAndFailsLater", R"(["s3cret-pw"])", true, true},
         FileCase{"NoFile", "", false, false},
         FileCase{"ByteOrderMark", "\xEF\xBB\xBF" + kGood, true, false},
-        FileCase{"InvalidUtf8InAString",
-                 R"({"Shiten_No":"s3cret-)" + std::string("\xC3\x28") + R"("})", true, false},
-        FileCase{"OverlongUtf8", R"({"PassWard":"s3cret-)" + std::string("\xC0\xAF") + R"("})",
-                 true, false},
-        FileCase{"MalformedJsonQuotingASecret", R"({"PassWard": s3cret-pw})", true, false},
+        FileCase{"InvalidUtf8InAString", OneMember(kBranchKey, "\"s3cret-\xC3\x28\""), true, false},
+        FileCase{"OverlongUtf8", OneMember(kLoginPasswordKey, "\"s3cret-\xC0\xAF\""), true, false},
+        FileCase{"MalformedJsonQuotingASecret", OneMember(kLoginPasswordKey, " s3cret-pw"), true,
+                 false},
         FileCase{"Truncated", kGood.substr(0, kGood.size() - 2), true, false},
         FileCase{"Empty", "", true, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AccountFile, AnEditedFileTakesEffectWithTheNextRead) {
   TempWorkDir work;
-  work.Write("smbc_info.json", R"({"PassWard":"first"})");
+  work.Write("smbc_info.json", OneMember(kLoginPasswordKey, "\"first\""));
   ASSERT_EQ(Smbc_ReadFiles({}), RET_OK);
-  EXPECT_EQ(tavelune::AccountValue("PassWard"), "first");
-  work.Write("smbc_info.json", R"({"PassWard":"second"})");
+  EXPECT_EQ(tavelune::AccountValue(kLoginPasswordKey), "first");
+  work.Write("smbc_info.json", OneMember(kLoginPasswordKey, "\"second\""));
   ASSERT_EQ(Smbc_ReadFiles({}), RET_OK);
-  EXPECT_EQ(tavelune::AccountValue("PassWard"), "second");
+  EXPECT_EQ(tavelune::AccountValue(kLoginPasswordKey), "second");
 }
 
 TEST(AccountFile, MissingMemberFailsWithATextThatNamesOnlyTheKey) {
-  tavelune::AccountRecord() = nlohmann::json{{"PassWard", "s3cret-pw"}};
+  tavelune::AccountRecord() = nlohmann::json{{kLoginPasswordKey, "s3cret-pw"}};
   try {
-    tavelune::AccountValue("Tori_PassWard");
+    tavelune::AccountValue(kTradingPasswordKey);
     FAIL() << "a missing member must throw";
   } catch (const std::exception& e) {
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("Tori_PassWard"));
+    EXPECT_THAT(e.what(), ::testing::HasSubstr(kTradingPasswordKey));
     EXPECT_THAT(e.what(), ::testing::Not(::testing::HasSubstr("s3cret")));
   }
-  tavelune::AccountRecord() = nlohmann::json{{"PassWard", 12345}};
-  EXPECT_THROW(tavelune::AccountValue("PassWard"), std::exception);
+  tavelune::AccountRecord() = nlohmann::json{{kLoginPasswordKey, 12345}};
+  EXPECT_THROW(tavelune::AccountValue(kLoginPasswordKey), std::exception);
+}
+
+// Users' files already hold these names: a renamed member would make every
+// existing smbc_info.json unreadable.
+TEST(AccountFile, MemberNamesAreThoseOfTheUsersFiles) {
+  EXPECT_STREQ(kBranchKey, "Shiten_No");
+  EXPECT_STREQ(tavelune::kAccountNumberKey, "Kouza_no");
+  EXPECT_STREQ(kLoginPasswordKey, "PassWard");
+  EXPECT_STREQ(kTradingPasswordKey, "Tori_PassWard");
 }
 
 }  // namespace

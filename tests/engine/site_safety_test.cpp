@@ -90,6 +90,15 @@ TEST_F(EngineSiteSettings, TheBuildsOwnSiteDecidesTheDefaults) {
   }
 }
 
+// The browser leaves these to its caller: a job's Chrome window and implicit
+// wait come from the engine alone, in every build.
+TEST_F(EngineSiteSettings, AJobsWindowSizeAndImplicitWaitAreTheEnginesOwn) {
+  const auto settings = tavelune::SessionSettingsForSite();
+  EXPECT_EQ(settings.windowWidth, 1080);
+  EXPECT_EQ(settings.windowHeight, 1080);
+  EXPECT_EQ(settings.implicitWait, std::chrono::seconds(30));
+}
+
 TEST_F(EngineSiteSettings, ASiteElsewhereGetsNoneOfTheRehearsalSettings) {
   tavelune::SetEngineSessionSettings(RehearsalSettings());
   tavelune::SetSiteBaseUrl("https://broker.example.jp");

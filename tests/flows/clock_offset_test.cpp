@@ -9,9 +9,15 @@
 #include <thread>
 
 #include "engine/ClockOffset.h"
+#include "engine/ParamKeys.h"
+#include "support/AccountFile.h"
 #include "support/FlowFixture.h"
 #include "support/SntpResponder.h"
 #include "support/TempWorkDir.h"
+
+using tavelune::KEY_OPT1;
+using tavelune::KEY_OPT2;
+using tavelune::KEY_STR_HOUR;
 
 namespace {
 
@@ -168,9 +174,9 @@ class ClockCheckJobTest : public FlowFixture {
   }
   static Param TimedParam(const char* hour) {
     auto param = CrossParam();
-    param["-C_OPT1-"] = true;
-    param["-C_OPT2-"] = true;
-    param["-I_STR_HOUR-"] = std::string(hour);
+    param[KEY_OPT1] = true;
+    param[KEY_OPT2] = true;
+    param[KEY_STR_HOUR] = std::string(hour);
     return param;
   }
   std::string AccountFile() const {
@@ -181,8 +187,8 @@ class ClockCheckJobTest : public FlowFixture {
     return size_t(std::distance(std::filesystem::directory_iterator(work.Path()), {}));
   }
 
-  static constexpr const char* kAccount =
-      R"({"Shiten_No":"101","Kouza_no":"2345678","PassWard":"login-pass","Tori_PassWard":"t"})";
+  static inline const std::string kAccount =
+      testing_support::AccountMembers("101", "2345678", "login-pass", "t").dump();
   TempWorkDir work;
 };
 

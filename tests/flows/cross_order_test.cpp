@@ -74,8 +74,8 @@ class CrossOrderLegs : public CrossOrderTest, public ::testing::WithParamInterfa
 TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
   const auto& c = GetParam();
   auto param = CrossParam("1234", "100");
-  param["-C_EXECOND-"] = std::string(c.condition);
-  param["-C_KOUZA-"] = std::string(c.account);
+  param[tavelune::KEY_EXECOND] = std::string(c.condition);
+  param[tavelune::KEY_KOUZA] = std::string(c.account);
   Run(param);
 
   std::vector<std::string> expected = LoginSteps();
@@ -157,7 +157,7 @@ TEST_P(OrderDecision, OrdersOnlyWhenTheInventoryCoversTheCountAndOpt1IsClear) {
   const auto& c = GetParam();
   site.texts[loc::kInventorySpan.value] = c.pageText;
   auto param = CrossParam("1234", c.count);
-  param["-C_OPT1-"] = c.opt1;
+  param[tavelune::KEY_OPT1] = c.opt1;
   Run(param);
 
   std::vector<std::string> expected{"OK:SMBC日興証券へログイン成功", c.inventoryLine};
@@ -218,7 +218,7 @@ TEST_F(CrossOrderTest, UnknownStockFailsTheCheckClosesTheSessionAndOrdersNothing
 TEST_F(CrossOrderTest, ExceptFlagFromAnEarlierFailureLogsInAgainFirst) {
   Smbc_SetExceptFlag(true);
   auto param = CrossParam();
-  param["-C_OPT1-"] = true;
+  param[tavelune::KEY_OPT1] = true;
   Run(param);
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "OK:SMBC日興証券へログイン成功",
@@ -250,7 +250,7 @@ TEST_F(CrossOrderTest, SellFailingAtItsFirstStepThenTheBuyFailsWithoutTouchingTh
 }
 
 TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
-  tavelune::AccountRecord().erase("Tori_PassWard");
+  tavelune::AccountRecord().erase(tavelune::kTradingPasswordKey);
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
@@ -298,7 +298,7 @@ TEST_F(CrossOrderTest, ReceiptThatCannotBeLookedAtIsReportedAsUnknown) {
 
 TEST_F(CrossOrderTest, WithoutTheOpt1ValueOnlyTheInventoryIsChecked) {
   auto param = CrossParam();
-  param.erase("-C_OPT1-");
+  param.erase(tavelune::KEY_OPT1);
   Run(param);
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
@@ -309,7 +309,7 @@ TEST_F(CrossOrderTest, ReLoginRefusedByTheNightlyStopLooksUpOnTheJobsOwnSession)
   Smbc_SetExceptFlag(true);
   clock.Set(At(2024, 3, 5, 2, 30, 0));
   auto param = CrossParam();
-  param["-C_OPT1-"] = true;
+  param[tavelune::KEY_OPT1] = true;
   Smbc_GetStockNum(param);
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "NG:2:00~5:00はサービス停止時間です",

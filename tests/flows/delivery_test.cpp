@@ -91,7 +91,7 @@ TEST_P(Delivery, RefusedOrMissingTradingPasswordIsReportedNotCompleted) {
   const auto& c = GetParam();
   site.ordersRefused = true;
   Run();
-  tavelune::AccountRecord().erase("Tori_PassWard");
+  tavelune::AccountRecord().erase(tavelune::kTradingPasswordKey);
   Smbc_SetLoginFlag(false);
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderFailure,

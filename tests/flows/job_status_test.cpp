@@ -7,9 +7,16 @@
 #include <thread>
 
 #include "engine/JobStatus.h"
+#include "engine/ParamKeys.h"
+#include "support/AccountFile.h"
 #include "support/FlowFixture.h"
 #include "support/HeldClock.h"
 #include "support/TempWorkDir.h"
+
+using tavelune::KEY_OPT1;
+using tavelune::KEY_OPT2;
+using tavelune::KEY_STR_HOUR;
+using tavelune::KEY_STR_MIN;
 
 namespace {
 
@@ -86,9 +93,9 @@ class TimedJobStatusTest : public FlowFixture {
     tavelune::SetEngineClock(&held);
     site.clock = &held;
     tavelune::SetJobStatus({});
-    work.Write("smbc_info.json",
-               R"({"Shiten_No":"101","Kouza_no":"2345678","PassWard":"login-pass",)"
-               R"("Tori_PassWard":"trade-pass"})");
+    work.Write(
+        "smbc_info.json",
+        testing_support::AccountMembers("101", "2345678", "login-pass", "trade-pass").dump());
   }
   void TearDown() override {
     OpenLookup();
@@ -135,10 +142,10 @@ class TimedJobStatusTest : public FlowFixture {
 
 TEST_F(TimedJobStatusTest, GoesThroughEveryStateWithItsCountdown) {
   auto param = CrossParam();
-  param["-C_OPT1-"] = true;
-  param["-C_OPT2-"] = true;
-  param["-I_STR_HOUR-"] = std::string("10");
-  param["-I_STR_MIN-"] = std::string("2");
+  param[KEY_OPT1] = true;
+  param[KEY_OPT2] = true;
+  param[KEY_STR_HOUR] = std::string("10");
+  param[KEY_STR_MIN] = std::string("2");
   HoldLookup();
   EXPECT_EQ(Text(), "待機中");
   EXPECT_EQ(StartText(), "");
@@ -179,8 +186,8 @@ TEST_F(TimedJobStatusTest, GoesThroughEveryStateWithItsCountdown) {
 
 TEST_F(TimedJobStatusTest, AFailedPreLoginKeepsCountingDownWithoutClaimingASession) {
   auto param = CrossParam();
-  param["-C_OPT2-"] = true;
-  param["-I_STR_MIN-"] = std::string("2");
+  param[KEY_OPT2] = true;
+  param[KEY_STR_MIN] = std::string("2");
   site.missing.insert(loc::kBranchField.value);  // the login form is not there
   Smbc_SetExeFlag(true);
   Smbc_Main(param);
@@ -204,7 +211,7 @@ TEST_F(TimedJobStatusTest, AnImmediateOrderShowsOrderingThenEnded) {
 TEST_F(TimedJobStatusTest, AJobThatStopsOnAnErrorShowsEnded) {
   site.chromeFails = true;
   auto param = CrossParam();
-  param["-C_OPT2-"] = true;
+  param[KEY_OPT2] = true;
   Smbc_SetExeFlag(true);
   Smbc_Main(param);  // 10:00 already past: the login throws at once
   ASSERT_TRUE(WaitForJobEnd());

@@ -3,8 +3,14 @@
 
 #include <thread>
 
+#include "engine/ParamKeys.h"
+#include "support/AccountFile.h"
 #include "support/FlowFixture.h"
 #include "support/TempWorkDir.h"
+
+using tavelune::KEY_OPT1;
+using tavelune::KEY_OPT2;
+using tavelune::KEY_STR_HOUR;
 
 namespace {
 
@@ -17,8 +23,7 @@ using ::testing::HasSubstr;
 class JobTest : public FlowFixture {
  protected:
   void WriteAccount(const std::string& password) {
-    work.Write("smbc_info.json", R"({"Shiten_No":"101","Kouza_no":"2345678","PassWard":")" +
-                                     password + R"(","Tori_PassWard":"trade-pass"})");
+    work.Write("smbc_info.json", AccountMembers("101", "2345678", password, "trade-pass").dump());
   }
   // Starts a job as the window does: running flag first, then the starter.
   void Start(void (*starter)(const Param&), const Param& param) {
@@ -88,8 +93,8 @@ TEST_F(JobTest, FailedLoginLeavesTheExceptFlagForTheNextJob) {
 TEST_F(JobTest, DeliveryJobIgnoresTheStartTime) {
   WriteAccount("login-pass");
   auto param = CrossParam();
-  param["-C_OPT2-"] = true;
-  param["-I_STR_HOUR-"] = std::string("23");
+  param[KEY_OPT2] = true;
+  param[KEY_STR_HOUR] = std::string("23");
   Start(Smbc_GenwatashiMain, param);
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
@@ -99,9 +104,9 @@ TEST_F(JobTest, DeliveryJobIgnoresTheStartTime) {
 TEST_F(JobTest, CrossJobWithOpt2RunsTheTimedStart) {
   WriteAccount("login-pass");
   auto param = CrossParam();
-  param["-C_OPT1-"] = true;
-  param["-C_OPT2-"] = true;
-  param["-I_STR_HOUR-"] = std::string("9");  // already past at 10:00
+  param[KEY_OPT1] = true;
+  param[KEY_OPT2] = true;
+  param[KEY_STR_HOUR] = std::string("9");  // already past at 10:00
   Smbc_SetExeFlag(true);
   Smbc_ExeJob(param);
   const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";

@@ -3,6 +3,7 @@
 
 #include "engine/Login.h"
 
+#include "site/AccountKeys.h"
 #include "support/FlowFixture.h"
 
 namespace {
@@ -50,10 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                      [](FakeSite& s) { s.missing.insert(loc::kSearchInput.value); }},
         LoginFailure{"AccountFileHoldsAnArray",
                      [](FakeSite&) { tavelune::AccountRecord() = nlohmann::json::array(); }},
-        LoginFailure{"PasswordMissing",
-                     [](FakeSite&) { tavelune::AccountRecord().erase("PassWard"); }},
-        LoginFailure{"PasswordNotAString",
-                     [](FakeSite&) { tavelune::AccountRecord()["PassWard"] = 1234; }}),
+        LoginFailure{
+            "PasswordMissing",
+            [](FakeSite&) { tavelune::AccountRecord().erase(tavelune::kLoginPasswordKey); }},
+        LoginFailure{
+            "PasswordNotAString",
+            [](FakeSite&) { tavelune::AccountRecord()[tavelune::kLoginPasswordKey] = 1234; }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LoginTest, NightlyStopRefusesWithoutOpeningABrowser) {

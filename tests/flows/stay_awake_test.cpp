@@ -6,9 +6,16 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ParamKeys.h"
 #include "platform/StayAwake.h"
+#include "support/AccountFile.h"
 #include "support/FlowFixture.h"
 #include "support/TempWorkDir.h"
+
+using tavelune::KEY_OPT1;
+using tavelune::KEY_OPT2;
+using tavelune::KEY_STR_HOUR;
+using tavelune::KEY_STR_MIN;
 
 namespace {
 
@@ -47,8 +54,7 @@ class StayAwakeTest : public FlowFixture {
     gCalls.clear();
     gAnswer = 1;
     tavelune::platform::SetExecutionStateSetter(RecordCall);
-    work.Write("smbc_info.json",
-               R"({"Shiten_No":"101","Kouza_no":"2","PassWard":"p","Tori_PassWard":"t"})");
+    work.Write("smbc_info.json", testing_support::AccountMembers("101", "2", "p", "t").dump());
   }
   void TearDown() override {
     tavelune::platform::SetExecutionStateSetter(nullptr);
@@ -56,10 +62,10 @@ class StayAwakeTest : public FlowFixture {
   }
   static Param Timed(const char* hour, const char* minute) {
     auto param = CrossParam();
-    param["-C_OPT1-"] = true;
-    param["-C_OPT2-"] = true;
-    param["-I_STR_HOUR-"] = std::string(hour);
-    param["-I_STR_MIN-"] = std::string(minute);
+    param[KEY_OPT1] = true;
+    param[KEY_OPT2] = true;
+    param[KEY_STR_HOUR] = std::string(hour);
+    param[KEY_STR_MIN] = std::string(minute);
     return param;
   }
   TempWorkDir work;

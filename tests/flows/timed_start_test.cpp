@@ -4,8 +4,17 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/ParamKeys.h"
 #include "engine/StartModes.h"
 #include "support/FlowFixture.h"
+
+using tavelune::KEY_OPT1;
+using tavelune::KEY_OPT2;
+using tavelune::KEY_STR_DAY;
+using tavelune::KEY_STR_HOUR;
+using tavelune::KEY_STR_MIN;
+using tavelune::KEY_STR_MONTH;
+using tavelune::KEY_STR_SEC;
 
 namespace {
 
@@ -19,13 +28,13 @@ class TimedStartTest : public FlowFixture {
  protected:
   Param TimedParam(unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
     auto param = CrossParam();
-    param["-C_OPT1-"] = true;
-    param["-C_OPT2-"] = true;
-    param["-I_STR_MONTH-"] = std::to_string(month);
-    param["-I_STR_DAY-"] = std::to_string(day);
-    param["-I_STR_HOUR-"] = std::to_string(hour);
-    param["-I_STR_MIN-"] = std::to_string(minute);
-    param["-I_STR_SEC-"] = std::to_string(second);
+    param[KEY_OPT1] = true;
+    param[KEY_OPT2] = true;
+    param[KEY_STR_MONTH] = std::to_string(month);
+    param[KEY_STR_DAY] = std::to_string(day);
+    param[KEY_STR_HOUR] = std::to_string(hour);
+    param[KEY_STR_MIN] = std::to_string(minute);
+    param[KEY_STR_SEC] = std::to_string(second);
     return param;
   }
   // Clock reading at the first journal entry that starts with `prefix`.
@@ -293,7 +302,7 @@ class DuringTheWait : public TimedStartTest, public ::testing::WithParamInterfac
 
 TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
   auto param = TimedParam(3, 5, 10, 2, 0);
-  param["-C_OPT1-"] = false;
+  param[KEY_OPT1] = false;
   const auto start = At(2024, 3, 5, 10, 2, 0);
   site.onStep = [&](const std::string& step) {
     // From the first look after the pre-login on.

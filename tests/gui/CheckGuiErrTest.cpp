@@ -8,7 +8,11 @@
 
 #include "GuiTestSupport.h"
 #include "engine/Log.h"
+#include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
+
+// The window's control keys, by name.
+using namespace tavelune::gui;
 
 namespace {
 
@@ -32,11 +36,11 @@ const char* const kNoAccount = "NG:口座区分を指定してください";
 
 // A complete, valid order as the window would hand it over.
 Param ValidOrder(bool opt2) {
-  return Param{{"-I_STOCKCODE-", "7203"}, {"-I_STOCKNUM-", "100"}, {"-C_PERIOD-", "当日中"},
-               {"-C_EXECOND-", "なし"},   {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
-               {"-C_OPT1-", true},        {"-C_OPT2-", opt2},      {"-I_STR_MONTH-", "3"},
-               {"-I_STR_DAY-", "3"},      {"-I_STR_HOUR-", "9"},   {"-I_STR_MIN-", "5"},
-               {"-I_STR_SEC-", "7"}};
+  return Param{{KEY_STOCKCODE, "7203"}, {KEY_STOCKNUM, "100"}, {KEY_PERIOD, "当日中"},
+               {KEY_EXECOND, "なし"},   {KEY_ORDER, "成行"},   {KEY_KOUZA, "特定口座"},
+               {KEY_OPT1, true},        {KEY_OPT2, opt2},      {KEY_STR_MONTH, "3"},
+               {KEY_STR_DAY, "3"},      {KEY_STR_HOUR, "9"},   {KEY_STR_MIN, "5"},
+               {KEY_STR_SEC, "7"}};
 }
 
 QStringList Lines(std::initializer_list<const char*> lines) {
@@ -64,85 +68,84 @@ class CheckGuiErrTest : public QObject {
 
     QTest::newRow("valid order") << true << Edits{} << QStringList{};
     QTest::newRow("all wrong: ten lines in order")
-        << true << Edits{{"-I_STR_MONTH-", "13"}, {"-I_STR_DAY-", "x"},  {"-I_STR_HOUR-", "24"},
-                         {"-I_STR_MIN-", ""},     {"-I_STR_SEC-", "60"}, {"-I_STOCKCODE-", ""},
-                         {"-I_STOCKNUM-", ""},    {"-C_PERIOD-", ""},    {"-C_ORDER-", ""},
-                         {"-C_KOUZA-", ""}}
+        << true << Edits{{KEY_STR_MONTH, "13"}, {KEY_STR_DAY, "x"},  {KEY_STR_HOUR, "24"},
+                         {KEY_STR_MIN, ""},     {KEY_STR_SEC, "60"}, {KEY_STOCKCODE, ""},
+                         {KEY_STOCKNUM, ""},    {KEY_PERIOD, ""},    {KEY_ORDER, ""},
+                         {KEY_KOUZA, ""}}
         << Lines({kMonthRange, kDayText, kHourRange, kMinuteText, kSecondRange, kNoCode, kNoCount,
                   kNoPeriod, kNoPrice, kNoAccount});
     QTest::newRow("OPT2 unchecked: letters in start time pass") << false
-                                                                << Edits{{"-I_STR_MONTH-", "ab"},
-                                                                         {"-I_STR_DAY-", "cd"},
-                                                                         {"-I_STR_HOUR-", "25"},
-                                                                         {"-I_STR_MIN-", ""},
-                                                                         {"-I_STR_SEC-", "①"}}
+                                                                << Edits{{KEY_STR_MONTH, "ab"},
+                                                                         {KEY_STR_DAY, "cd"},
+                                                                         {KEY_STR_HOUR, "25"},
+                                                                         {KEY_STR_MIN, ""},
+                                                                         {KEY_STR_SEC, "①"}}
                                                                 << QStringList{};
     QTest::newRow("OPT2 unchecked: empty fields still refused")
-        << false << Edits{{"-I_STOCKCODE-", ""}, {"-C_KOUZA-", ""}} << Lines({kNoCode, kNoAccount});
+        << false << Edits{{KEY_STOCKCODE, ""}, {KEY_KOUZA, ""}} << Lines({kNoCode, kNoAccount});
 
     QTest::newRow("circled one in month")
-        << true << Edits{{"-I_STR_MONTH-", "①"}} << Lines({kMonthText});
+        << true << Edits{{KEY_STR_MONTH, "①"}} << Lines({kMonthText});
     QTest::newRow("superscript two in day")
-        << true << Edits{{"-I_STR_DAY-", "²"}} << Lines({kDayText});
+        << true << Edits{{KEY_STR_DAY, "²"}} << Lines({kDayText});
     QTest::newRow("blank before 5 in minute")
-        << true << Edits{{"-I_STR_MIN-", " 5"}} << Lines({kMinuteText});
+        << true << Edits{{KEY_STR_MIN, " 5"}} << Lines({kMinuteText});
     QTest::newRow("5 before a blank in second")
-        << true << Edits{{"-I_STR_SEC-", "5 "}} << Lines({kSecondText});
+        << true << Edits{{KEY_STR_SEC, "5 "}} << Lines({kSecondText});
     QTest::newRow("full-width 12 in month passes")
-        << true << Edits{{"-I_STR_MONTH-", "１２"}} << QStringList{};
+        << true << Edits{{KEY_STR_MONTH, "１２"}} << QStringList{};
     QTest::newRow("full-width 13 in month is out of range")
-        << true << Edits{{"-I_STR_MONTH-", "１３"}} << Lines({kMonthRange});
+        << true << Edits{{KEY_STR_MONTH, "１３"}} << Lines({kMonthRange});
     QTest::newRow("Arabic-Indic 12 in month passes")
-        << true << Edits{{"-I_STR_MONTH-", "١٢"}} << QStringList{};
+        << true << Edits{{KEY_STR_MONTH, "١٢"}} << QStringList{};
     QTest::newRow("-1 in hour is not numeric")
-        << true << Edits{{"-I_STR_HOUR-", "-1"}} << Lines({kHourText});
+        << true << Edits{{KEY_STR_HOUR, "-1"}} << Lines({kHourText});
     QTest::newRow("+5 in minute is not numeric")
-        << true << Edits{{"-I_STR_MIN-", "+5"}} << Lines({kMinuteText});
+        << true << Edits{{KEY_STR_MIN, "+5"}} << Lines({kMinuteText});
     QTest::newRow("5x in minute is not numeric")
-        << true << Edits{{"-I_STR_MIN-", "5x"}} << Lines({kMinuteText});
+        << true << Edits{{KEY_STR_MIN, "5x"}} << Lines({kMinuteText});
     QTest::newRow("empty second is not numeric")
-        << true << Edits{{"-I_STR_SEC-", ""}} << Lines({kSecondText});
-    QTest::newRow("07 in hour passes") << true << Edits{{"-I_STR_HOUR-", "07"}} << QStringList{};
+        << true << Edits{{KEY_STR_SEC, ""}} << Lines({kSecondText});
+    QTest::newRow("07 in hour passes") << true << Edits{{KEY_STR_HOUR, "07"}} << QStringList{};
     QTest::newRow("0 in month is out of range")
-        << true << Edits{{"-I_STR_MONTH-", "0"}} << Lines({kMonthRange});
+        << true << Edits{{KEY_STR_MONTH, "0"}} << Lines({kMonthRange});
     QTest::newRow("0 in day is out of range")
-        << true << Edits{{"-I_STR_DAY-", "0"}} << Lines({kDayRange});
+        << true << Edits{{KEY_STR_DAY, "0"}} << Lines({kDayRange});
     QTest::newRow("lower bounds pass") << true
-                                       << Edits{{"-I_STR_MONTH-", "1"},
-                                                {"-I_STR_DAY-", "1"},
-                                                {"-I_STR_HOUR-", "0"},
-                                                {"-I_STR_MIN-", "0"},
-                                                {"-I_STR_SEC-", "0"}}
+                                       << Edits{{KEY_STR_MONTH, "1"},
+                                                {KEY_STR_DAY, "1"},
+                                                {KEY_STR_HOUR, "0"},
+                                                {KEY_STR_MIN, "0"},
+                                                {KEY_STR_SEC, "0"}}
                                        << QStringList{};
     QTest::newRow("upper bounds pass, day 31 in any month") << true
-                                                            << Edits{{"-I_STR_MONTH-", "2"},
-                                                                     {"-I_STR_DAY-", "31"},
-                                                                     {"-I_STR_HOUR-", "23"},
-                                                                     {"-I_STR_MIN-", "59"},
-                                                                     {"-I_STR_SEC-", "59"}}
+                                                            << Edits{{KEY_STR_MONTH, "2"},
+                                                                     {KEY_STR_DAY, "31"},
+                                                                     {KEY_STR_HOUR, "23"},
+                                                                     {KEY_STR_MIN, "59"},
+                                                                     {KEY_STR_SEC, "59"}}
                                                             << QStringList{};
     QTest::newRow("one above each upper bound")
         << true
-        << Edits{{"-I_STR_MONTH-", "13"},
-                 {"-I_STR_DAY-", "32"},
-                 {"-I_STR_HOUR-", "24"},
-                 {"-I_STR_MIN-", "60"},
-                 {"-I_STR_SEC-", "60"}}
+        << Edits{{KEY_STR_MONTH, "13"},
+                 {KEY_STR_DAY, "32"},
+                 {KEY_STR_HOUR, "24"},
+                 {KEY_STR_MIN, "60"},
+                 {KEY_STR_SEC, "60"}}
         << Lines({kMonthRange, kDayRange, kHourRange, kMinuteRange, kSecondRange});
     QTest::newRow("number beyond 64 bits is out of range, not text")
-        << true << Edits{{"-I_STR_HOUR-", "123456789012345678901234567890"}} << Lines({kHourRange});
+        << true << Edits{{KEY_STR_HOUR, "123456789012345678901234567890"}} << Lines({kHourRange});
     QTest::newRow("stock code of one blank passes")
-        << true << Edits{{"-I_STOCKCODE-", " "}} << QStringList{};
+        << true << Edits{{KEY_STOCKCODE, " "}} << QStringList{};
     QTest::newRow("share count of letters passes")
-        << true << Edits{{"-I_STOCKNUM-", "abc"}} << QStringList{};
+        << true << Edits{{KEY_STOCKNUM, "abc"}} << QStringList{};
     QTest::newRow("empty execution condition passes")
-        << true << Edits{{"-C_EXECOND-", ""}} << QStringList{};
-    QTest::newRow("empty stock code") << true << Edits{{"-I_STOCKCODE-", ""}} << Lines({kNoCode});
-    QTest::newRow("empty share count") << true << Edits{{"-I_STOCKNUM-", ""}} << Lines({kNoCount});
-    QTest::newRow("empty validity period")
-        << true << Edits{{"-C_PERIOD-", ""}} << Lines({kNoPeriod});
-    QTest::newRow("empty order price") << true << Edits{{"-C_ORDER-", ""}} << Lines({kNoPrice});
-    QTest::newRow("empty account type") << true << Edits{{"-C_KOUZA-", ""}} << Lines({kNoAccount});
+        << true << Edits{{KEY_EXECOND, ""}} << QStringList{};
+    QTest::newRow("empty stock code") << true << Edits{{KEY_STOCKCODE, ""}} << Lines({kNoCode});
+    QTest::newRow("empty share count") << true << Edits{{KEY_STOCKNUM, ""}} << Lines({kNoCount});
+    QTest::newRow("empty validity period") << true << Edits{{KEY_PERIOD, ""}} << Lines({kNoPeriod});
+    QTest::newRow("empty order price") << true << Edits{{KEY_ORDER, ""}} << Lines({kNoPrice});
+    QTest::newRow("empty account type") << true << Edits{{KEY_KOUZA, ""}} << Lines({kNoAccount});
   }
 
   void reportsEachProblemInOrder() {

@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include "engine/SmbcApi.h"
+#include "gui/ControlKeys.h"
+
+using tavelune::gui::KEY_LOG;
 
 namespace guitest {
 namespace {
@@ -22,9 +25,17 @@ void DropNoise(QtMsgType type, const QMessageLogContext& context, const QString&
 
 }  // namespace
 
+QString Describe(const QRect& rect) {
+  return QStringLiteral("%1,%2 %3x%4")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height());
+}
+
 void DropOffscreenNoise() { gTestLogHandler = qInstallMessageHandler(DropNoise); }
 QStringList PaneLines(const QMainWindow& window) {
-  const QString text = Find<QPlainTextEdit>(window, "-O_LOG-")->toPlainText();
+  const QString text = Find<QPlainTextEdit>(window, KEY_LOG)->toPlainText();
   return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }
 

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QRect>
 #include <QStringList>
 
 #include "engine/Clock.h"
@@ -25,6 +26,9 @@ bool RegisterTest(const char* name, TestFactory factory);
 // nothing about the window under test. Call in initTestCase: it hands every
 // other message on to QTest's log.
 void DropOffscreenNoise();
+
+// "x,y widthxheight", for a failure's message.
+QString Describe(const QRect& rect);
 
 // A clock that moves one second at every reading, so that fields taken from
 // more than one reading would not match.

@@ -23,7 +23,11 @@
 #include "GuiTestSupport.h"
 #include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
+
+// The window's control keys, by name.
+using namespace tavelune::gui;
 
 namespace {
 
@@ -102,14 +106,14 @@ class OrderWindowTest : public QObject {
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QString>("labelAfter");
     QTest::addColumn<QString>("value");
-    QTest::newRow("stock code") << "-I_STOCKCODE-" << U("証券コード") << QString() << "";
-    QTest::newRow("share count") << "-I_STOCKNUM-" << U("指定株数") << QString() << "100";
+    QTest::newRow("stock code") << KEY_STOCKCODE << U("証券コード") << QString() << "";
+    QTest::newRow("share count") << KEY_STOCKNUM << U("指定株数") << QString() << "100";
     const QString options = U("クロス注文実行 オプション設定");
-    QTest::newRow("month") << "-I_STR_MONTH-" << options << U("月") << "3";
-    QTest::newRow("day") << "-I_STR_DAY-" << options << U("日") << "3";
-    QTest::newRow("hour") << "-I_STR_HOUR-" << options << U("時") << "9";
-    QTest::newRow("minute") << "-I_STR_MIN-" << options << U("分") << "5";
-    QTest::newRow("second") << "-I_STR_SEC-" << options << U("秒") << "7";
+    QTest::newRow("month") << KEY_STR_MONTH << options << U("月") << "3";
+    QTest::newRow("day") << KEY_STR_DAY << options << U("日") << "3";
+    QTest::newRow("hour") << KEY_STR_HOUR << options << U("時") << "9";
+    QTest::newRow("minute") << KEY_STR_MIN << options << U("分") << "5";
+    QTest::newRow("second") << KEY_STR_SEC << options << U("秒") << "7";
   }
   void textInputs() {
     QFETCH(QString, key);
@@ -129,7 +133,7 @@ class OrderWindowTest : public QObject {
   }
 
   void startTimeRowOrder() {
-    auto* month = guitest::Find<QLineEdit>(*window_, "-I_STR_MONTH-");
+    auto* month = guitest::Find<QLineEdit>(*window_, KEY_STR_MONTH);
     QLayout* row = LayoutHolding(month->parentWidget()->layout(), month);
     QStringList shown;
     for (int i = 0; i < row->count(); ++i) {
@@ -137,9 +141,9 @@ class OrderWindowTest : public QObject {
       if (auto* label = qobject_cast<QLabel*>(w)) shown << label->text();
       if (auto* edit = qobject_cast<QLineEdit*>(w)) shown << edit->objectName();
     }
-    QCOMPARE(shown, (QStringList{U("開始時間"), "-I_STR_MONTH-", U("月"), "-I_STR_DAY-", U("日"),
-                                 "-I_STR_HOUR-", U("時"), "-I_STR_MIN-", U("分"), "-I_STR_SEC-",
-                                 U("秒")}));
+    QCOMPARE(shown,
+             (QStringList{U("開始時間"), KEY_STR_MONTH, U("月"), KEY_STR_DAY, U("日"), KEY_STR_HOUR,
+                          U("時"), KEY_STR_MIN, U("分"), KEY_STR_SEC, U("秒")}));
   }
 
   void dropDowns_data() {
@@ -148,13 +152,13 @@ class OrderWindowTest : public QObject {
     QTest::addColumn<QStringList>("choices");
     QTest::addColumn<QString>("value");
     QTest::newRow("validity period")
-        << "-C_PERIOD-" << U("有効期間") << QStringList{U("当日中")} << U("当日中");
+        << KEY_PERIOD << U("有効期間") << QStringList{U("当日中")} << U("当日中");
     QTest::newRow("execution condition")
-        << "-C_EXECOND-" << U("執行条件") << QStringList{U("なし"), U("寄付"), U("引け")}
+        << KEY_EXECOND << U("執行条件") << QStringList{U("なし"), U("寄付"), U("引け")}
         << U("なし");
-    QTest::newRow("order price") << "-C_ORDER-" << U("注文単価") << QStringList{U("成行")}
+    QTest::newRow("order price") << KEY_ORDER << U("注文単価") << QStringList{U("成行")}
                                  << U("成行");
-    QTest::newRow("account type") << "-C_KOUZA-" << U("口座区分")
+    QTest::newRow("account type") << KEY_KOUZA << U("口座区分")
                                   << QStringList{U("一般口座"), U("特定口座")} << U("特定口座");
   }
   void dropDowns() {
@@ -172,21 +176,21 @@ class OrderWindowTest : public QObject {
 
   // Typed text is taken as it stands and never becomes a choice.
   void dropDownTakesTypedText() {
-    guitest::TypeInto(*window_, "-C_EXECOND-", U("不成"));
-    QTest::keyClick(guitest::Find<QComboBox>(*window_, "-C_EXECOND-")->lineEdit(), Qt::Key_Return);
+    guitest::TypeInto(*window_, KEY_EXECOND, U("不成"));
+    QTest::keyClick(guitest::Find<QComboBox>(*window_, KEY_EXECOND)->lineEdit(), Qt::Key_Return);
     const Param param = ReadOrderParams(*window_);
-    QCOMPARE(tavelune::ParamText(param, "-C_EXECOND-"), std::string("不成"));
-    QCOMPARE(guitest::Find<QComboBox>(*window_, "-C_EXECOND-")->count(), 3);
-    guitest::TypeInto(*window_, "-C_KOUZA-", QString());
-    QCOMPARE(tavelune::ParamText(ReadOrderParams(*window_), "-C_KOUZA-"), std::string());
+    QCOMPARE(tavelune::ParamText(param, KEY_EXECOND), std::string("不成"));
+    QCOMPARE(guitest::Find<QComboBox>(*window_, KEY_EXECOND)->count(), 3);
+    guitest::TypeInto(*window_, KEY_KOUZA, QString());
+    QCOMPARE(tavelune::ParamText(ReadOrderParams(*window_), KEY_KOUZA), std::string());
   }
 
   void checkBoxes_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("Opt1") << "-C_OPT1-" << U("Opt1：一般信用売り在庫チェックのみ") << true;
-    QTest::newRow("OPT2") << "-C_OPT2-" << U("OPT2：開始時間を指定") << false;
+    QTest::newRow("Opt1") << KEY_OPT1 << U("Opt1：一般信用売り在庫チェックのみ") << true;
+    QTest::newRow("OPT2") << KEY_OPT2 << U("OPT2：開始時間を指定") << false;
   }
   void checkBoxes() {
     QFETCH(QString, key);
@@ -200,12 +204,11 @@ class OrderWindowTest : public QObject {
   }
 
   void orderParamsHoldEveryInputWithItsDefault() {
-    const Param expected{
-        {"-I_STOCKCODE-", ""},   {"-I_STOCKNUM-", "100"}, {"-C_PERIOD-", "当日中"},
-        {"-C_EXECOND-", "なし"}, {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
-        {"-C_OPT1-", true},      {"-C_OPT2-", false},     {"-I_STR_MONTH-", "3"},
-        {"-I_STR_DAY-", "3"},    {"-I_STR_HOUR-", "9"},   {"-I_STR_MIN-", "5"},
-        {"-I_STR_SEC-", "7"}};
+    const Param expected{{KEY_STOCKCODE, ""},   {KEY_STOCKNUM, "100"}, {KEY_PERIOD, "当日中"},
+                         {KEY_EXECOND, "なし"}, {KEY_ORDER, "成行"},   {KEY_KOUZA, "特定口座"},
+                         {KEY_OPT1, true},      {KEY_OPT2, false},     {KEY_STR_MONTH, "3"},
+                         {KEY_STR_DAY, "3"},    {KEY_STR_HOUR, "9"},   {KEY_STR_MIN, "5"},
+                         {KEY_STR_SEC, "7"}};
     QVERIFY(ReadOrderParams(*window_) == expected);
   }
 
@@ -213,20 +216,20 @@ class OrderWindowTest : public QObject {
     guitest::SteppingClock clock(*tavelune::MakeLocalTime(2025, 12, 31, 23, 59, 59));
     const auto window = GUILayoutSetting(clock);
     const Param param = ReadOrderParams(*window);
-    QCOMPARE(tavelune::ParamText(param, "-I_STR_MONTH-"), std::string("12"));
-    QCOMPARE(tavelune::ParamText(param, "-I_STR_DAY-"), std::string("31"));
-    QCOMPARE(tavelune::ParamText(param, "-I_STR_HOUR-"), std::string("23"));
-    QCOMPARE(tavelune::ParamText(param, "-I_STR_MIN-"), std::string("59"));
-    QCOMPARE(tavelune::ParamText(param, "-I_STR_SEC-"), std::string("59"));
+    QCOMPARE(tavelune::ParamText(param, KEY_STR_MONTH), std::string("12"));
+    QCOMPARE(tavelune::ParamText(param, KEY_STR_DAY), std::string("31"));
+    QCOMPARE(tavelune::ParamText(param, KEY_STR_HOUR), std::string("23"));
+    QCOMPARE(tavelune::ParamText(param, KEY_STR_MIN), std::string("59"));
+    QCOMPARE(tavelune::ParamText(param, KEY_STR_SEC), std::string("59"));
     QCOMPARE(clock.Reads(), 1);
   }
 
   void outputPaneAndButtons() {
-    auto* pane = guitest::Find<QPlainTextEdit>(*window_, "-O_LOG-");
+    auto* pane = guitest::Find<QPlainTextEdit>(*window_, KEY_LOG);
     QVERIFY(pane);
     QCOMPARE(FrameOf(pane)->title(), U("出力結果"));
     QVERIFY(pane->isReadOnly());
-    const QStringList buttons{"-B_EXE-", "-B_EXE_GENBIKI-", "-B_EXE_GENWATASHI-"};
+    const QStringList buttons{KEY_EXE, KEY_EXE_GENBIKI, KEY_EXE_GENWATASHI};
     const QStringList labels{U("クロス注文実行"), U("現引注文実行"), U("現渡注文実行")};
     for (int i = 0; i < buttons.size(); ++i) {
       auto* button = window_->findChild<QPushButton*>(buttons[i]);
@@ -243,9 +246,9 @@ class OrderWindowTest : public QObject {
         {frame("有効期間"), frame("執行条件"), frame("注文単価"), frame("口座区分")},
         {frame("クロス注文実行 オプション設定")},
         {frame("出力結果")},
-        {guitest::Find<QPushButton>(*window_, "-B_EXE-"),
-         guitest::Find<QPushButton>(*window_, "-B_EXE_GENBIKI-"),
-         guitest::Find<QPushButton>(*window_, "-B_EXE_GENWATASHI-")},
+        {guitest::Find<QPushButton>(*window_, KEY_EXE),
+         guitest::Find<QPushButton>(*window_, KEY_EXE_GENBIKI),
+         guitest::Find<QPushButton>(*window_, KEY_EXE_GENWATASHI)},
     };
     int rowTop = window_->menuBar()->geometry().bottom();
     for (const auto& row : rows) {
@@ -264,15 +267,15 @@ class OrderWindowTest : public QObject {
   void sizesInCharacters_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("chars");
-    QTest::newRow("stock code") << "-I_STOCKCODE-" << WIDTH_SIZE;
-    QTest::newRow("share count") << "-I_STOCKNUM-" << WIDTH_SIZE;
-    QTest::newRow("validity period") << "-C_PERIOD-" << WIDTH_SIZE;
-    QTest::newRow("execution condition") << "-C_EXECOND-" << WIDTH_SIZE;
-    QTest::newRow("order price") << "-C_ORDER-" << WIDTH_SIZE;
-    QTest::newRow("account type") << "-C_KOUZA-" << 7;
-    QTest::newRow("month") << "-I_STR_MONTH-" << EXTYEAR_WIDTH_SIZE;
-    QTest::newRow("second") << "-I_STR_SEC-" << EXTYEAR_WIDTH_SIZE;
-    QTest::newRow("output pane") << "-O_LOG-" << PRTTEXT_WIDTH_SIZE;
+    QTest::newRow("stock code") << KEY_STOCKCODE << WIDTH_SIZE;
+    QTest::newRow("share count") << KEY_STOCKNUM << WIDTH_SIZE;
+    QTest::newRow("validity period") << KEY_PERIOD << WIDTH_SIZE;
+    QTest::newRow("execution condition") << KEY_EXECOND << WIDTH_SIZE;
+    QTest::newRow("order price") << KEY_ORDER << WIDTH_SIZE;
+    QTest::newRow("account type") << KEY_KOUZA << 7;
+    QTest::newRow("month") << KEY_STR_MONTH << EXTYEAR_WIDTH_SIZE;
+    QTest::newRow("second") << KEY_STR_SEC << EXTYEAR_WIDTH_SIZE;
+    QTest::newRow("output pane") << KEY_LOG << PRTTEXT_WIDTH_SIZE;
   }
   // Wide enough for the characters, and not much more than frame and arrow.
   void sizesInCharacters() {
@@ -288,7 +291,7 @@ class OrderWindowTest : public QObject {
   }
 
   void outputPaneShowsTenRows() {
-    auto* pane = guitest::Find<QPlainTextEdit>(*window_, "-O_LOG-");
+    auto* pane = guitest::Find<QPlainTextEdit>(*window_, KEY_LOG);
     const int line = QFontMetrics(pane->font()).lineSpacing();
     QVERIFY(pane->viewport()->height() >= PRTTEXT_HEIGHT_SIZE * line);
     QVERIFY(pane->viewport()->height() < (PRTTEXT_HEIGHT_SIZE + 1) * line);
@@ -297,12 +300,12 @@ class OrderWindowTest : public QObject {
   void fonts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pointSize");
-    QTest::newRow("input") << "-I_STOCKCODE-" << FONT_SIZE;
-    QTest::newRow("start-time input") << "-I_STR_SEC-" << FONT_SIZE;
-    QTest::newRow("drop-down") << "-C_KOUZA-" << FONT_SIZE;
-    QTest::newRow("check box") << "-C_OPT2-" << FONT_SIZE;
-    QTest::newRow("button") << "-B_EXE_GENWATASHI-" << FONT_SIZE;
-    QTest::newRow("output pane") << "-O_LOG-" << OUTPUT_FONT_SIZE;
+    QTest::newRow("input") << KEY_STOCKCODE << FONT_SIZE;
+    QTest::newRow("start-time input") << KEY_STR_SEC << FONT_SIZE;
+    QTest::newRow("drop-down") << KEY_KOUZA << FONT_SIZE;
+    QTest::newRow("check box") << KEY_OPT2 << FONT_SIZE;
+    QTest::newRow("button") << KEY_EXE_GENWATASHI << FONT_SIZE;
+    QTest::newRow("output pane") << KEY_LOG << OUTPUT_FONT_SIZE;
   }
   void fonts() {
     QFETCH(QString, name);
@@ -349,8 +352,8 @@ class OrderWindowTest : public QObject {
 
   void darkAmberTheme() {
     for (QWidget* widget :
-         {static_cast<QWidget*>(window_.get()), guitest::Find<QWidget>(*window_, "-I_STOCKCODE-"),
-          guitest::Find<QWidget>(*window_, "-O_LOG-")}) {
+         {static_cast<QWidget*>(window_.get()), guitest::Find<QWidget>(*window_, KEY_STOCKCODE),
+          guitest::Find<QWidget>(*window_, KEY_LOG)}) {
       const QPalette palette = widget->palette();
       QCOMPARE(palette.color(QPalette::Window), QColor("#2C2825"));
       QCOMPARE(palette.color(QPalette::WindowText), QColor("#FDCB52"));
@@ -451,12 +454,12 @@ class OrderWindowTest : public QObject {
 
   // Ticking OPT2 or a press during a job disables nothing.
   void controlsStayEnabled() {
-    guitest::Find<QCheckBox>(*window_, "-C_OPT2-")->click();
-    guitest::Find<QCheckBox>(*window_, "-C_OPT2-")->click();
+    guitest::Find<QCheckBox>(*window_, KEY_OPT2)->click();
+    guitest::Find<QCheckBox>(*window_, KEY_OPT2)->click();
     Smbc_SetExeFlag(true);
-    guitest::Press(*window_, "-B_EXE-");
-    for (const char* key : {"-I_STR_MONTH-", "-I_STR_DAY-", "-I_STR_HOUR-", "-I_STR_MIN-",
-                            "-I_STR_SEC-", "-B_EXE-", "-B_EXE_GENBIKI-", "-B_EXE_GENWATASHI-"})
+    guitest::Press(*window_, KEY_EXE);
+    for (const char* key : {KEY_STR_MONTH, KEY_STR_DAY, KEY_STR_HOUR, KEY_STR_MIN, KEY_STR_SEC,
+                            KEY_EXE, KEY_EXE_GENBIKI, KEY_EXE_GENWATASHI})
       QVERIFY2(guitest::Find<QWidget>(*window_, key)->isEnabled(), key);
   }
 

@@ -17,26 +17,21 @@
 #include "engine/EngineHooks.h"
 #include "engine/JobStatus.h"
 #include "engine/Log.h"
+#include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
+
+// The window's control keys, by name.
+using namespace tavelune::gui;
 
 namespace {
 
 const char* const kControls[] = {
-    "-I_STOCKCODE-",   "-I_STOCKNUM-",       "-C_PERIOD-",  "-C_EXECOND-",   "-C_ORDER-",
-    "-C_KOUZA-",       "-C_OPT1-",           "-C_OPT2-",    "-I_STR_MONTH-", "-I_STR_DAY-",
-    "-I_STR_HOUR-",    "-I_STR_MIN-",        "-I_STR_SEC-", "-O_LOG-",       "-B_EXE-",
-    "-B_EXE_GENBIKI-", "-B_EXE_GENWATASHI-", "-O_STATUS-"};
+    KEY_STOCKCODE, KEY_STOCKNUM, KEY_PERIOD,    KEY_EXECOND,     KEY_ORDER,          KEY_KOUZA,
+    KEY_OPT1,      KEY_OPT2,     KEY_STR_MONTH, KEY_STR_DAY,     KEY_STR_HOUR,       KEY_STR_MIN,
+    KEY_STR_SEC,   KEY_LOG,      KEY_EXE,       KEY_EXE_GENBIKI, KEY_EXE_GENWATASHI, KEY_STATUS};
 
 QRect OnScreen(const QWidget& widget) {
   return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-}
-
-QString Describe(const QRect& rect) {
-  return QStringLiteral("%1,%2 %3x%4")
-      .arg(rect.x())
-      .arg(rect.y())
-      .arg(rect.width())
-      .arg(rect.height());
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ class ScreenFitTest : public QObject {
       tavelune::LogLine(line);
     area_ = window_->screen()->availableGeometry();
     qInfo("screen %s, available %s", qPrintable(window_->screen()->name()),
-          qPrintable(Describe(area_)));
+          qPrintable(guitest::Describe(area_)));
   }
   void cleanupTestCase() {
     window_.reset();
@@ -73,7 +68,8 @@ class ScreenFitTest : public QObject {
 
   void frameLiesInsideTheAvailableArea() {
     QTRY_VERIFY2(area_.contains(window_->frameGeometry()),
-                 qPrintable(Describe(window_->frameGeometry()) + " in " + Describe(area_)));
+                 qPrintable(guitest::Describe(window_->frameGeometry()) + " in " +
+                            guitest::Describe(area_)));
   }
 
   void everyControlIsInsideTheWindowAndTheScreen() {
@@ -86,19 +82,19 @@ class ScreenFitTest : public QObject {
       QVERIFY2(control->isVisible(), key);
       const QRect rect = OnScreen(*control);
       QVERIFY2(inside.contains(rect) && area_.contains(rect),
-               qPrintable(QString::fromUtf8(key) + " at " + Describe(rect) + ", window " +
-                          Describe(inside)));
+               qPrintable(QString::fromUtf8(key) + " at " + guitest::Describe(rect) + ", window " +
+                          guitest::Describe(inside)));
     }
   }
 
   // The pane gives way first, but keeps a few rows; the rest keeps its size.
   void outputPaneKeepsItsMinimumRows() {
-    auto* pane = guitest::Find<QPlainTextEdit>(*window_, "-O_LOG-");
+    auto* pane = guitest::Find<QPlainTextEdit>(*window_, KEY_LOG);
     const int line = QFontMetrics(pane->font()).lineSpacing();
     QTRY_VERIFY(area_.contains(window_->frameGeometry()));
     QVERIFY2(pane->viewport()->height() >= PRTTEXT_MIN_HEIGHT_SIZE * line,
              qPrintable(QString::number(pane->viewport()->height())));
-    for (const char* key : {"-B_EXE-", "-I_STOCKCODE-", "-C_OPT2-"}) {
+    for (const char* key : {KEY_EXE, KEY_STOCKCODE, KEY_OPT2}) {
       auto* control = window_->findChild<QWidget*>(QString::fromUtf8(key));
       QVERIFY2(control->height() >= control->sizeHint().height(), key);
     }
@@ -106,7 +102,7 @@ class ScreenFitTest : public QObject {
   }
 
   void statusLineShowsBothRows() {
-    auto* status = guitest::Find<QLabel>(*window_, "-O_STATUS-");
+    auto* status = guitest::Find<QLabel>(*window_, KEY_STATUS);
     QTRY_VERIFY(
         status->text().contains(QString::fromUtf8("事前ログイン済み（開始時間まで 00:00:42）")));
     QVERIFY(status->text().contains(QString::fromUtf8("開始時間 3月5日 09:00:00")));
@@ -120,7 +116,7 @@ class ScreenFitTest : public QObject {
     QVERIFY(window_->maximumWidth() <= area_.width());
     window_->resize(window_->width(), window_->minimumHeight());
     QTRY_COMPARE(window_->height(), window_->minimumHeight());
-    QVERIFY(guitest::Find<QPushButton>(*window_, "-B_EXE-")->isVisible());
+    QVERIFY(guitest::Find<QPushButton>(*window_, KEY_EXE)->isVisible());
   }
 
   void screenshot() {

@@ -9,7 +9,11 @@
 #include "GuiTestSupport.h"
 #include "engine/EngineHooks.h"
 #include "engine/JobStatus.h"
+#include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
+
+// The window's control keys, by name.
+using namespace tavelune::gui;
 
 namespace {
 
@@ -30,7 +34,7 @@ class StatusLineTest : public QObject {
     window_ = GUILayoutSetting(clock_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    status_ = guitest::Find<QLabel>(*window_, "-O_STATUS-");
+    status_ = guitest::Find<QLabel>(*window_, KEY_STATUS);
     QVERIFY(status_);
   }
   void cleanup() {
@@ -42,8 +46,8 @@ class StatusLineTest : public QObject {
   void idleAtFirst() { QCOMPARE(status_->text(), U("待機中")); }
 
   void underTheButtonsAtTheirLeft() {
-    auto* first = guitest::Find<QPushButton>(*window_, "-B_EXE-");
-    for (const char* key : {"-B_EXE-", "-B_EXE_GENBIKI-", "-B_EXE_GENWATASHI-"}) {
+    auto* first = guitest::Find<QPushButton>(*window_, KEY_EXE);
+    for (const char* key : {KEY_EXE, KEY_EXE_GENBIKI, KEY_EXE_GENWATASHI}) {
       auto* button = guitest::Find<QPushButton>(*window_, key);
       QVERIFY(status_->mapTo(window_.get(), QPoint(0, 0)).y() >
               button->mapTo(window_.get(), QPoint(0, button->height() - 1)).y());

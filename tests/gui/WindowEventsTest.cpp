@@ -19,7 +19,11 @@
 #include "GuiTestSupport.h"
 #include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
+
+// The window's control keys, by name.
+using namespace tavelune::gui;
 
 namespace {
 
@@ -32,10 +36,10 @@ struct ButtonLines {
 };
 
 const ButtonLines kButtons[] = {
-    {"-B_EXE-", "クロス注文処理を開始します", "NG:処理実行中なのでクロス注文処理は実施できません"},
-    {"-B_EXE_GENBIKI-", "現引注文処理を開始します",
+    {KEY_EXE, "クロス注文処理を開始します", "NG:処理実行中なのでクロス注文処理は実施できません"},
+    {KEY_EXE_GENBIKI, "現引注文処理を開始します",
      "NG:処理実行中なので現引注文処理は実施できません"},
-    {"-B_EXE_GENWATASHI-", "現渡注文処理を開始します",
+    {KEY_EXE_GENWATASHI, "現渡注文処理を開始します",
      "NG:処理実行中なので現渡注文処理は実施できません"},
 };
 
@@ -111,17 +115,14 @@ class WindowEventsTest : public QObject {
       const ButtonLines& b = kButtons[i];
       const QString kind = i == 1 ? "genbiki" : "genwatashi";
       QTest::addRow("%s: hour 25", qPrintable(kind))
-          << b.key << U(b.start) << "-I_STR_HOUR-"
-          << "25" << U("NG:時間の入力値は0~23の間で値を設定してください");
+          << b.key << U(b.start) << KEY_STR_HOUR << "25"
+          << U("NG:時間の入力値は0~23の間で値を設定してください");
       QTest::addRow("%s: no validity period", qPrintable(kind))
-          << b.key << U(b.start) << "-C_PERIOD-"
-          << "" << U("NG:有効期限を指定してください");
+          << b.key << U(b.start) << KEY_PERIOD << "" << U("NG:有効期限を指定してください");
       QTest::addRow("%s: no order price", qPrintable(kind))
-          << b.key << U(b.start) << "-C_ORDER-"
-          << "" << U("NG:注文単価を指定してください");
+          << b.key << U(b.start) << KEY_ORDER << "" << U("NG:注文単価を指定してください");
       QTest::addRow("%s: no account type", qPrintable(kind))
-          << b.key << U(b.start) << "-C_KOUZA-"
-          << "" << U("NG:口座区分を指定してください");
+          << b.key << U(b.start) << KEY_KOUZA << "" << U("NG:口座区分を指定してください");
     }
   }
   void deliveryOrdersRunTheSameChecks() {
@@ -130,8 +131,8 @@ class WindowEventsTest : public QObject {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, refusal);
-    guitest::TypeInto(*window_, "-I_STOCKCODE-", "7203");
-    guitest::Find<QCheckBox>(*window_, "-C_OPT2-")->click();
+    guitest::TypeInto(*window_, KEY_STOCKCODE, "7203");
+    guitest::Find<QCheckBox>(*window_, KEY_OPT2)->click();
     guitest::TypeInto(*window_, qPrintable(field), text);
     guitest::Press(*window_, qPrintable(key));
     const QStringList expected{startLine, refusal};
@@ -142,10 +143,10 @@ class WindowEventsTest : public QObject {
   }
 
   void circledDigitIsRefusedAndTheWindowStays() {
-    guitest::TypeInto(*window_, "-I_STOCKCODE-", "7203");
-    guitest::Find<QCheckBox>(*window_, "-C_OPT2-")->click();
-    guitest::TypeInto(*window_, "-I_STR_MONTH-", U("①"));
-    guitest::Press(*window_, "-B_EXE-");
+    guitest::TypeInto(*window_, KEY_STOCKCODE, "7203");
+    guitest::Find<QCheckBox>(*window_, KEY_OPT2)->click();
+    guitest::TypeInto(*window_, KEY_STR_MONTH, U("①"));
+    guitest::Press(*window_, KEY_EXE);
     QTRY_COMPARE(guitest::PaneLines(*window_),
                  (QStringList{U("クロス注文処理を開始します"),
                               U("NG:月の入力値に数値以外が設定されています")}));
@@ -158,7 +159,7 @@ class WindowEventsTest : public QObject {
   void acceptedOrderStartsItsJob() {
     QFETCH(QString, key);
     QFETCH(QString, startLine);
-    guitest::TypeInto(*window_, "-I_STOCKCODE-", "7203");
+    guitest::TypeInto(*window_, KEY_STOCKCODE, "7203");
     guitest::Press(*window_, qPrintable(key));
     QTRY_COMPARE(guitest::PaneLines(*window_).size(), 2);
     const QStringList lines = guitest::PaneLines(*window_);
@@ -226,8 +227,8 @@ class WindowEventsTest : public QObject {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* main = qobject_cast<QMainWindow*>(top); main && main->isVisible()) window = main;
       if (!window) return;
-      guitest::TypeInto(*window, "-I_STOCKCODE-", "7203");
-      guitest::Press(*window, "-B_EXE-");
+      guitest::TypeInto(*window, KEY_STOCKCODE, "7203");
+      guitest::Press(*window, KEY_EXE);
       pressed = true;
       QTimer::singleShot(0, window, [window, &closed] {
         window->findChild<QAction*>("::MENU_EXIT::")->trigger();

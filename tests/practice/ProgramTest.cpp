@@ -10,6 +10,7 @@
 
 #include "ChildProcess.h"
 #include "SiteFixture.h"
+#include "support/AccountFile.h"
 
 namespace practice_test {
 namespace {
@@ -107,10 +108,9 @@ TEST_F(Program, PrintsTheAccountFileOfTheStatesFirstAccount) {
   auto program = Run({"--print-account-file"});
   ASSERT_EQ(program->Wait(kExitWait), 0) << Errors();
   const practice::PracticeAccount fallback = practice::DefaultAccount();
-  EXPECT_EQ(json::parse(Output()), (json{{"Shiten_No", fallback.branch},
-                                         {"Kouza_no", fallback.account},
-                                         {"PassWard", fallback.login_password},
-                                         {"Tori_PassWard", fallback.trading_password}}));
+  EXPECT_EQ(json::parse(Output()),
+            testing_support::AccountMembers(fallback.branch, fallback.account,
+                                            fallback.login_password, fallback.trading_password));
 
   json state = practice::DefaultState();
   state["accounts"][0] = {{"branch", kSecrets[0]},
@@ -119,10 +119,8 @@ TEST_F(Program, PrintsTheAccountFileOfTheStatesFirstAccount) {
                           {"trading_password", kSecrets[3]}};
   program = Run({"--state", WriteState(state.dump()).string(), "--print-account-file"});
   ASSERT_EQ(program->Wait(kExitWait), 0) << Errors();
-  EXPECT_EQ(json::parse(Output()), (json{{"Shiten_No", kSecrets[0]},
-                                         {"Kouza_no", kSecrets[1]},
-                                         {"PassWard", kSecrets[2]},
-                                         {"Tori_PassWard", kSecrets[3]}}));
+  EXPECT_EQ(json::parse(Output()),
+            testing_support::AccountMembers(kSecrets[0], kSecrets[1], kSecrets[2], kSecrets[3]));
 }
 
 TEST_F(Program, StopsOnInterrupt) {

@@ -1,7 +1,8 @@
 #pragma once
 // Session settings for tests that drive the machine's real Chromium: headless,
 // quiet on a closed network, no sandbox as root, the practice site's
-// self-signed certificate accepted, and a short implicit wait.
+// self-signed certificate accepted, the product's window size and a short
+// implicit wait.
 #include <chrono>
 
 #include "browser/Session.h"
@@ -18,6 +19,10 @@ inline browser::SessionSettings ChromeTestSettings(
     settings.chromeArguments.push_back(argument);
   if (tavelune::platform::RunningAsRoot()) settings.chromeArguments.push_back("--no-sandbox");
   settings.acceptInsecureCerts = true;
+  // The product's window (the engine's WINDOW_SIZE_HEIGHT by
+  // WINDOW_SIZE_VERTICAL); written out, for the browser's tests link no engine.
+  settings.windowWidth = 1080;
+  settings.windowHeight = 1080;
   settings.implicitWait = implicitWait;
   settings.pageLoadTimeout = std::chrono::milliseconds(20000);
   return settings;

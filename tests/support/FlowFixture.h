@@ -6,8 +6,10 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "site/PageModel.h"
+#include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
+#include "site/PageModel.h"
+#include "support/AccountFile.h"
 #include "support/FakeBrowser.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
@@ -28,10 +30,8 @@ class FlowFixture : public ::testing::Test {
     Smbc_SetExeFlag(false);
     Smbc_SetLoginFlag(false);
     Smbc_SetExceptFlag(false);
-    tavelune::AccountRecord() = nlohmann::json{{"Shiten_No", "101"},
-                                               {"Kouza_no", "2345678"},
-                                               {"PassWard", "login-pass"},
-                                               {"Tori_PassWard", "trade-pass"}};
+    tavelune::AccountRecord() =
+        testing_support::AccountMembers("101", "2345678", "login-pass", "trade-pass");
     site.texts[tavelune::locators::kInventorySpan.value] = "一般信用売建可能数量: 500株";
   }
   void TearDown() override {
@@ -41,11 +41,13 @@ class FlowFixture : public ::testing::Test {
   }
 
   static Param CrossParam(std::string code = "1234", std::string count = "100") {
-    return Param{{"-I_STOCKCODE-", code}, {"-I_STOCKNUM-", count}, {"-C_PERIOD-", "当日中"},
-                 {"-C_EXECOND-", "なし"}, {"-C_ORDER-", "成行"},   {"-C_KOUZA-", "特定口座"},
-                 {"-C_OPT1-", false},     {"-C_OPT2-", false},     {"-I_STR_MONTH-", "3"},
-                 {"-I_STR_DAY-", "5"},    {"-I_STR_HOUR-", "10"},  {"-I_STR_MIN-", "0"},
-                 {"-I_STR_SEC-", "0"}};
+    return Param{{tavelune::KEY_STOCKCODE, code},  {tavelune::KEY_STOCKNUM, count},
+                 {tavelune::KEY_PERIOD, "当日中"}, {tavelune::KEY_EXECOND, "なし"},
+                 {tavelune::KEY_ORDER, "成行"},    {tavelune::KEY_KOUZA, "特定口座"},
+                 {tavelune::KEY_OPT1, false},      {tavelune::KEY_OPT2, false},
+                 {tavelune::KEY_STR_MONTH, "3"},   {tavelune::KEY_STR_DAY, "5"},
+                 {tavelune::KEY_STR_HOUR, "10"},   {tavelune::KEY_STR_MIN, "0"},
+                 {tavelune::KEY_STR_SEC, "0"}};
   }
 
   // 10:00 on a working Tuesday: no service pause.
