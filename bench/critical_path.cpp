@@ -29,13 +29,13 @@
 #include "browser/LocatorQuery.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "site/PageModel.h"
 #include "engine/Log.h"
 #include "engine/SmbcApi.h"
 #include "platform/TempDir.h"
 #include "platform/Time.h"
 #include "platform/User.h"
 #include "practice/PracticeSite.h"
+#include "site/PageModel.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "site/AccountKeys.h"
 #include "engine/EngineState.h"
 #include "engine/SmbcApi.h"
+#include "site/AccountKeys.h"
 #include "support/AccountFile.h"
 #include "support/LogCapture.h"
 #include "support/TempWorkDir.h"

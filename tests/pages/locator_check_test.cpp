@@ -11,9 +11,9 @@
 #include "browser/ChromeSession.h"
 #include "browser/LocatorQuery.h"
 #include "browser/WebDriverCommands.h"
-#include "site/PageModel.h"
 #include "practice/Paths.h"
 #include "practice/PracticeSite.h"
+#include "site/PageModel.h"
 #include "support/ChromeForTests.h"
 
 namespace {

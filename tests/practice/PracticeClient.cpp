@@ -1,7 +1,7 @@
 #include "PracticeClient.h"
 
-#include "site/PageModel.h"
 #include "practice/Paths.h"
+#include "site/PageModel.h"
 
 namespace practice_test {
 

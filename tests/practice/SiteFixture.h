@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "PracticeClient.h"
-#include "site/PageModel.h"
 #include "practice/Orders.h"
 #include "practice/PracticeSite.h"
+#include "site/PageModel.h"
 
 namespace practice_test {
 
