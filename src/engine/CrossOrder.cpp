@@ -137,14 +137,17 @@ void Smbc_GetStockNum(const Param& param) {
     Smbc_WriteLog("NG:在庫数または指定株数が数値ではないため注文を判断できません");
     return;
   }
+  // Without the option's value the safe reading is "check only".
+  const bool checkOnly =
+      !param.contains(tavelune::KEY_OPT1) || tavelune::ParamChecked(param, tavelune::KEY_OPT1);
+  // A check only writes its inventory line and nothing else: refusing a count
+  // belongs to the decision to order.
+  if (checkOnly) return;
   if (*wanted <= 0) {
     Smbc_WriteLog("NG:指定株数が0以下のため注文できません");
     return;
   }
-  // Without the option's value the safe reading is "check only".
-  const bool checkOnly =
-      !param.contains(tavelune::KEY_OPT1) || tavelune::ParamChecked(param, tavelune::KEY_OPT1);
-  if (*available >= *wanted && !checkOnly) {
+  if (*available >= *wanted) {
     // An unhedged buy is the one loss to avoid: it follows a placed sell only.
     if (PlaceShortSale(param, stockCode, stockNum))
       Smbc_ExeStockBuy(param, stockCode, stockNum);

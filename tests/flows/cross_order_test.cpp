@@ -199,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "証券コード:1234, 在庫:0株", false, "NG:指定株数が0以下のため注文できません"},
         DecisionCase{"NegativeCountNeverOrders", "一般信用売建可能数量: 0株", "-100", false,
                      "証券コード:1234, 在庫:0株", false, "NG:指定株数が0以下のため注文できません"},
+        DecisionCase{"ZeroCountWithOpt1OnlyReportsTheInventory", "一般信用売建可能数量: 500株", "0",
+                     true, "証券コード:1234, 在庫:500株", false, ""},
         DecisionCase{"CountNotANumberAlsoWithOpt1", "一般信用売建可能数量: 500株", "abc", true,
                      "証券コード:1234, 在庫:500株", false,
                      "NG:在庫数または指定株数が数値ではないため注文を判断できません"}),
