@@ -109,43 +109,17 @@ void ChromeSession::SetImplicitWait(std::chrono::milliseconds wait) {
 }
 
 void ChromeSession::Navigate(const std::string& url) {
-  LetGoOfPress();
   Call(Command::NavigateTo, {}, Json{{"url", url}});
 }
 
 void ChromeSession::Type(const Locator& locator, const std::string& text) {
-  LetGoOfPress();
   const std::string element = FindElement(locator);
   Call(Command::ElementSendKeys, element, Json{{"text", text}});
 }
 
 void ChromeSession::FindAhead(const Locator& locator) {
-  LetGoOfPress();
   foundAhead_.reset();
   if (auto element = FindNow(locator)) foundAhead_ = FoundElement{locator, std::move(*element)};
-}
-
-void ChromeSession::PressAhead(const Locator& locator) {
-  FindAhead(locator);
-  if (!foundAhead_) return;
-  pressedAhead_ = std::exchange(foundAhead_, std::nullopt);
-  try {
-    Call(Command::PerformActions, {}, PointerPressParameters(pressedAhead_->element));
-  } catch (...) {
-    // Not pressed (the move failed first) or not known to be: let go either way.
-    try {
-      LetGoOfPress();
-    } catch (...) {
-      // The press's own failure is the one to tell.
-    }
-    throw;
-  }
-}
-
-void ChromeSession::LetGoOfPress() {
-  if (!std::exchange(pressedAhead_, std::nullopt)) return;
-  // A release of a button the page never saw pressed sends nothing.
-  Call(Command::PerformActions, {}, LetGoParameters());
 }
 
 std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePage) {
@@ -163,19 +137,6 @@ std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePa
       throw ClickSentError(error.code(), error.what());
     }
   };
-  if (pressedAhead_ && mayHaveLeftThePage && pressedAhead_->locator == locator) {
-    // The press went ahead; the click is its release. Where the page has
-    // changed since, the release clicks nothing, and the wait for the page
-    // change that follows cannot tell: the next step looks for its own element.
-    const std::string pressed = std::exchange(pressedAhead_, std::nullopt)->element;
-    try {
-      Call(Command::PerformActions, {}, PointerReleaseParameters());
-    } catch (const Error& error) {
-      throw ClickSentError(error.code(), error.what());
-    }
-    return pressed;
-  }
-  LetGoOfPress();
   const auto ahead = std::exchange(foundAhead_, std::nullopt);
   if (ahead && ahead->locator == locator) {
     try {
@@ -196,7 +157,6 @@ std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePa
 void ChromeSession::Click(const Locator& locator) { ClickOn(locator, false); }
 
 void ChromeSession::Choose(const Locator& locator) {
-  LetGoOfPress();
   // A pointer action answers in a fraction of Element Click's time, but it
   // clicks whatever lies over the element's centre, where Element Click would
   // refuse: so the choice itself is read back.
@@ -216,7 +176,6 @@ void ChromeSession::Choose(const Locator& locator) {
 
 void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
   if (entries.empty()) return;
-  LetGoOfPress();
   if (!FillsAsKeyActions(entries)) {
     Session::Fill(entries);
     return;
@@ -310,8 +269,11 @@ std::string ChromeSession::Text(const Locator& locator) {
   return value.get<std::string>();
 }
 
+std::optional<std::string> ChromeSession::ValueNow(const Locator& locator) {
+  return FieldValue(Call(Command::ExecuteScript, {}, ValueNowScript(locator)));
+}
+
 std::string ChromeSession::PageText() {
-  LetGoOfPress();
   return VisibleText(Call(Command::ExecuteScript, {}, PageTextScript()));
 }
 

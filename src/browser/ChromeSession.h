@@ -30,9 +30,9 @@ class ChromeSession final : public Session {
   void Choose(const Locator& locator) override;
   void Fill(const std::vector<FormEntry>& entries) override;
   void FindAhead(const Locator& locator) override;
-  void PressAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   std::string PageText() override;
+  std::optional<std::string> ValueNow(const Locator& locator) override;
   bool IsPresent(const Locator& locator) override;
   std::vector<bool> ArePresent(const std::vector<Locator>& locators) override;
   std::string CurrentUrl() override;
@@ -72,8 +72,6 @@ class ChromeSession final : public Session {
   // pointer action and a failure once it may have reached the page throws
   // ClickSentError; without, it is Element Click.
   std::string ClickOn(const Locator& locator, bool mayHaveLeftThePage);
-  // Releases a button pressed ahead, away from its element, so that it clicks nothing.
-  void LetGoOfPress();
 
   struct FoundElement {
     Locator locator;
@@ -89,8 +87,6 @@ class ChromeSession final : public Session {
   std::string sessionId_;
   std::optional<FoundElement> foundAhead_;
   unsigned long documentMarks_ = 0;
-  // The element under the mouse whose button is held down, if any.
-  std::optional<FoundElement> pressedAhead_;
   bool closed_ = false;
 };
 

@@ -74,6 +74,20 @@ Json PageTextScript() {
               {"args", Json::array()}};
 }
 
+Json ValueNowScript(const Locator& locator) {
+  const std::string script = std::string(kFindNowFunction) + R"(
+  const el = findNow(arguments[0]);
+  return el && typeof el.value === 'string' ? el.value : null;)";
+  return Json{{"script", script}, {"args", Json::array({LocatorQueries({locator}).at(0)})}};
+}
+
+std::optional<std::string> FieldValue(const Json& answer) {
+  if (answer.is_null()) return std::nullopt;
+  if (!answer.is_string())
+    throw Error(ErrorCode::ProtocolError, "Execute Script: a field's value is not a text");
+  return answer.get<std::string>();
+}
+
 std::string VisibleText(const Json& answer) {
   if (!answer.is_string())
     throw Error(ErrorCode::ProtocolError, "Execute Script: the page's text is not a text");

@@ -29,6 +29,11 @@ std::vector<std::optional<bool>> Presence(const nlohmann::json& answer, size_t c
 // Execute Script parameters that answer the page's visible text, NFKC-folded
 // by the browser, which knows Unicode's tables; the answer reads with VisibleText.
 nlohmann::json PageTextScript();
+
+// Execute Script parameters that answer what the locator's first field holds
+// now, or null where there is none; the answer reads with FieldValue.
+nlohmann::json ValueNowScript(const Locator& locator);
+std::optional<std::string> FieldValue(const nlohmann::json& answer);
 std::string VisibleText(const nlohmann::json& answer);
 
 }  // namespace browser

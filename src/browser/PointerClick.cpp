@@ -39,26 +39,6 @@ Json PointerClickParameters(std::string_view elementId) {
                                        PacingSource({false, false, true})})}};
 }
 
-Json PointerPressParameters(std::string_view elementId) {
-  Json steps = PointerClickSteps(elementId);
-  steps.erase(steps.size() - 1);
-  return Json{
-      {"actions", Json::array({MouseSource(std::move(steps)), PacingSource({false, true})})}};
-}
-
-Json PointerReleaseParameters() {
-  return Json{{"actions",
-               Json::array({MouseSource(Json::array({{{"type", "pointerUp"}, {"button", 0}}}))})}};
-}
-
-Json LetGoParameters() {
-  const Json steps = Json::array({
-      {{"type", "pointerMove"}, {"duration", 0}, {"origin", "viewport"}, {"x", 0}, {"y", 0}},
-      {{"type", "pointerUp"}, {"button", 0}},
-  });
-  return Json{{"actions", Json::array({MouseSource(steps), PacingSource({false, true})})}};
-}
-
 bool PointerClickWasNotDispatched(ErrorCode code) {
   // The move comes first and fails on its own target (gone, not shown,
   // outside the page) before anything is sent to the page.

@@ -31,14 +31,6 @@ nlohmann::json PointerClickSteps(std::string_view elementId);
 // is, what a field holds) before the page has taken the step's events.
 nlohmann::json PacingSource(const std::vector<bool>& awaited);
 
-// A click in two parts: the mouse moved onto the element and pressed, later
-// released where it is.
-nlohmann::json PointerPressParameters(std::string_view elementId);
-nlohmann::json PointerReleaseParameters();
-// The button released in the page's top left corner, away from what it was
-// pressed on: a click needs the press and the release on one element.
-nlohmann::json LetGoParameters();
-
 // Answers to the click that say no event reached the page.
 bool PointerClickWasNotDispatched(ErrorCode code);
 

@@ -70,13 +70,10 @@ class Session {
   // is on this locator, need not look for it first. Should the page have
   // changed meanwhile, that click looks for the element again.
   virtual void FindAhead(const Locator& locator) { (void)locator; }
-  // FindAhead, and where the browser allows, the mouse moved onto the element
-  // and its button pressed, so that the next ClickToNewPage on this locator is
-  // the release alone. A press alone sends no form and follows no link. Any
-  // other input (or a click elsewhere) first lets go of the button away from
-  // the element, so that it clicks nothing.
-  virtual void PressAhead(const Locator& locator) { FindAhead(locator); }
   virtual std::string Text(const Locator& locator) = 0;
+  // What a field holds now, without the implicit wait; nothing when the page
+  // holds no such field (or the locator is a link text).
+  virtual std::optional<std::string> ValueNow(const Locator& locator) = 0;
   // The visible text of the whole page now, NFKC-folded (full-width digits
   // and letters read as ASCII), without the implicit wait.
   virtual std::string PageText() = 0;

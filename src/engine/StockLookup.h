@@ -6,7 +6,7 @@
 namespace tavelune {
 
 // Opens the stock's page. When the code was typed ahead in the same session
-// and the field still holds it, only the search is clicked.
+// and the field still holds exactly it, only the search is clicked.
 void StockLookup(const std::string& stockCode);
 
 // Types the stock code into the header search of the current page ahead of

@@ -95,14 +95,6 @@ void AddPages(PageServer& pages) {
     setTimeout(() => { const q = document.createElement('input'); q.name = 'q';
       document.getElementById('f').prepend(q); }, 400);
     </script>)");
-  // A form whose button writes down the mouse's events on it.
-  pages.Page("/press", R"(<!doctype html><form action="/echo">
-    <input name="q" value="abc"><input name="other"><button type="submit" id="go">go</button>
-    <pre id="log"></pre></form><script>
-    const log = document.getElementById('log');
-    for (const type of ['mousedown', 'mouseup', 'click'])
-      document.getElementById('go').addEventListener(type, () => { log.textContent += type + ' '; });
-    </script>)");
   // A page that writes down every input event it gets, in order: a field at
   // the top, a choice far below it, then a field at the top again.
   pages.Page("/fill-events", R"(<!doctype html><form action="/echo-all">
@@ -336,34 +328,6 @@ TEST_F(ChromiumSessionTest, FillTypesAfterWhatFieldsHoldAndPicksChoicesInOneActi
   EXPECT_THAT(commands, testing::Contains(testing::HasSubstr("(Perform Actions)")));
   EXPECT_THAT(commands, testing::Not(testing::Contains(testing::HasSubstr("(Element Send Keys)"))));
   EXPECT_THAT(commands, testing::Not(testing::Contains(testing::HasSubstr("(Find Element)"))));
-}
-
-TEST_F(ChromiumSessionTest, AButtonPressedAheadClicksOnItsRelease) {
-  session().Navigate(Url("/press"));
-  session().PressAhead(ByXPath("//button[@id='go']"));
-  // Pressed, not clicked: the form has not gone.
-  EXPECT_EQ(TrimmedText(ByXPath("//pre[@id='log']")), "mousedown");
-  session().ClickToNewPage(ByXPath("//button[@id='go']"));
-  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abc");
-}
-
-TEST_F(ChromiumSessionTest, OtherInputLetsGoOfAButtonPressedAheadWithoutClickingIt) {
-  const std::vector<std::pair<const char*, std::function<void()>>> rows = {
-      {"fill", [] { session().Fill({TypeEntry(ByName("other"), "x")}); }},
-      {"click elsewhere", [] { session().Click(ByName("other")); }},
-      {"another click to a new page",
-       [] { CodeOf([] { session().ClickToNewPage(ByName("other")); }); }},
-  };
-  for (const auto& [name, otherInput] : rows) {
-    SCOPED_TRACE(name);
-    session().Navigate(Url("/press"));
-    session().PressAhead(ByXPath("//button[@id='go']"));
-    otherInput();
-    EXPECT_EQ(TrimmedText(ByXPath("//pre[@id='log']")), "mousedown");
-    // The mouse is free again: a click of its own on the button sends the form.
-    session().ClickToNewPage(ByXPath("//button[@id='go']"));
-    EXPECT_THAT(session().Text(ByXPath("//p[@id='echo']")), testing::StartsWith("q=abc"));
-  }
 }
 
 TEST_F(ChromiumSessionTest, FillSendsTheEventsOfAUserInTheirOrderAlsoAcrossAScroll) {

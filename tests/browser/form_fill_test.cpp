@@ -241,9 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Move and press go at once; the release is waited for.
         PacingRow{"Click", PointerClickParameters("e1"), {false, false, true}},
-        // A press ahead is waited for, so that it is known to be held.
-        PacingRow{"Press", PointerPressParameters("e1"), {false, true}},
-        PacingRow{"LetGo", LetGoParameters(), {false, true}},
         // A field: its click, End and two keys, the last key's release waited
         // for, since the choice's click looks where the choice is then.
         PacingRow{

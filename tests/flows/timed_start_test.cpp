@@ -73,16 +73,32 @@ TEST_F(TimedStartTest, StockCodeIsTypedAheadInTheLastSecondsAndOnlySearchedAfter
   const auto typed = TimeOfFirst(typeCodeStep);
   EXPECT_GT(typed, At(2024, 3, 5, 10, 1, 58));
   EXPECT_LE(typed, At(2024, 3, 5, 10, 1, 58) + 1ms);
-  // Typing and finding the button sent nothing; the lookup that follows the
-  // start is the search's click alone.
+  // Typing sent nothing; after the start one look finds the code still in
+  // the field, and the lookup is the search's click alone.
   const auto journal = site.journal;
   const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
   ASSERT_NE(search, journal.end());
   ASSERT_GE(search - journal.begin(), 2);
   EXPECT_EQ(*(search - 2), typeCodeStep + " 1234");
-  EXPECT_EQ(*(search - 1), "find ahead " + X(loc::kSearchButton));
-  EXPECT_LT(TimeOfFirst("find ahead"), At(2024, 3, 5, 10, 2, 0));
+  EXPECT_EQ(*(search - 1), "value " + X(loc::kSearchInput));
+  EXPECT_GT(TimeOfFirst("value"), At(2024, 3, 5, 10, 2, 0));
   EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 2, 0));
+}
+
+TEST_F(TimedStartTest, LookupTypesTheCodeAgainWhenThePageLostItAfterTypingAhead) {
+  // The page reloaded itself between the typing ahead and the start.
+  site.onStep = [this](const std::string& step) {
+    if (step == typeCodeStep + " 1234") site.fieldsEmptied = true;
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  const auto typed = site.Steps(typeCodeStep);
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_GT(TimeOfFirst("value"), At(2024, 3, 5, 10, 2, 0));
+  const auto journal = site.journal;
+  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, journal.end());
+  EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
+  EXPECT_EQ(site.sessionsOpened, 1);
 }
 
 TEST_F(TimedStartTest, LookupTypesTheCodeItselfWhenTheSessionChangedAfterTypingAhead) {

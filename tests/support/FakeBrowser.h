@@ -49,8 +49,9 @@ struct FakeSite {
   // What the confirmation page's text shows; without it, every text typed in
   // the session so far (so the page shows the order as it was entered).
   std::optional<std::string> pageText;
-  int failingLooks = 0;      // this many IsPresent calls fail as a browser hiccup
-  bool chromeFails = false;  // opening a session fails as Chrome would
+  bool fieldsEmptied = false;  // the page reloaded itself: every field is empty again
+  int failingLooks = 0;        // this many IsPresent calls fail as a browser hiccup
+  bool chromeFails = false;    // opening a session fails as Chrome would
   int sessionsOpened = 0;
   int sessionsOpen = 0;
   tavelune::Clock* clock = nullptr;                     // to stamp steps; may be null
@@ -78,11 +79,13 @@ class FakeSession final : public browser::Session {
   void Navigate(const std::string& url) override {
     Use();
     submitted_.clear();
+    fields_.clear();
     site_.Record("navigate " + url);
   }
   void Type(const browser::Locator& locator, const std::string& text) override {
     Find(locator);
     typed_ += text + " ";
+    fields_[locator.value] += text;
     site_.Record("type " + Describe(locator) + " " + text);
   }
   void Click(const browser::Locator& locator) override {
@@ -96,6 +99,7 @@ class FakeSession final : public browser::Session {
     Find(locator);
     site_.Record("click " + Describe(locator));
     submitted_ = locator.value;
+    fields_.clear();
     if (site_.lostAnswers.count(locator.value))
       throw browser::ClickSentError(browser::ErrorCode::ConnectionLost,
                                     "no answer from ChromeDriver");
@@ -115,6 +119,14 @@ class FakeSession final : public browser::Session {
     site_.Record("text " + Describe(locator));
     auto it = site_.texts.find(locator.value);
     return it == site_.texts.end() ? std::string{} : it->second;
+  }
+  std::optional<std::string> ValueNow(const browser::Locator& locator) override {
+    Use();
+    site_.Record("value " + Describe(locator));
+    if (Absent(locator)) return std::nullopt;
+    if (site_.fieldsEmptied) return std::string();
+    const auto field = fields_.find(locator.value);
+    return field == fields_.end() ? std::string() : field->second;
   }
   std::string PageText() override {
     Use();
@@ -168,8 +180,9 @@ class FakeSession final : public browser::Session {
 
   FakeSite& site_;
   bool closed_ = false;
-  std::string submitted_;  // the submit that led to the current page, if any
-  std::string typed_;      // every text typed in this session
+  std::string submitted_;                      // the submit that led to the current page, if any
+  std::string typed_;                          // every text typed in this session
+  std::map<std::string, std::string> fields_;  // what each field of the page holds
 };
 
 // Installs the fake as the engine's browser while in scope.
