@@ -98,6 +98,7 @@ Json ChromeSession::Call(Command command, std::string_view elementId, const Json
 }
 
 std::string ChromeSession::FindElement(const Locator& locator) {
+  NoteLocator(locator);
   const LocatorQuery query = ToLocatorQuery(locator);
   const Json value =
       Call(Command::FindElement, {}, Json{{"using", query.strategy}, {"value", query.selector}});
@@ -123,6 +124,7 @@ void ChromeSession::FindAhead(const Locator& locator) {
 }
 
 std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePage) {
+  NoteLocator(locator);
   const auto send = [&](const std::string& element) {
     if (!mayHaveLeftThePage) {
       // Unlike a pointer action, Element Click mostly comes back with the page
@@ -270,6 +272,7 @@ std::string ChromeSession::Text(const Locator& locator) {
 }
 
 std::optional<std::string> ChromeSession::ValueNow(const Locator& locator) {
+  NoteLocator(locator);
   return FieldValue(Call(Command::ExecuteScript, {}, ValueNowScript(locator)));
 }
 
@@ -278,6 +281,7 @@ std::string ChromeSession::PageText() {
 }
 
 std::optional<std::string> ChromeSession::FindNow(const Locator& locator) {
+  NoteLocator(locator);
   // Find Elements also waits the implicit wait for a first match.
   SetImplicitWait(std::chrono::milliseconds::zero());
   Json found;
@@ -311,6 +315,14 @@ std::string ChromeSession::CurrentUrl() {
   const Json value = Call(Command::GetCurrentUrl);
   if (!value.is_string())
     throw Error(ErrorCode::ProtocolError, "Get Current URL: the answer is not a text");
+  return value.get<std::string>();
+}
+
+std::string ChromeSession::Title() {
+  const Json value = Call(Command::ExecuteScript, {},
+                          Json{{"script", "return document.title;"}, {"args", Json::array()}});
+  if (!value.is_string())
+    throw Error(ErrorCode::ProtocolError, "Execute Script: the title is not a text");
   return value.get<std::string>();
 }
 

@@ -36,6 +36,7 @@ class ChromeSession final : public Session {
   bool IsPresent(const Locator& locator) override;
   std::vector<bool> ArePresent(const std::vector<Locator>& locators) override;
   std::string CurrentUrl() override;
+  std::string Title() override;
   void Close() noexcept override;
 
   // For tests and the benchmark.

@@ -1,8 +1,11 @@
 #pragma once
 // A failed browser operation. The message names the operation and the cause;
 // it never holds a text that was typed into the page.
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "site/Locator.h"
 
 namespace browser {
 
@@ -47,10 +50,15 @@ enum class ErrorCode {
 class Error : public std::runtime_error {
  public:
   Error(ErrorCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  // A failure about one element of several (an entry of a form).
+  Error(ErrorCode code, const std::string& message, site::Locator about)
+      : std::runtime_error(message), code_(code), about_(std::move(about)) {}
   ErrorCode code() const noexcept { return code_; }
+  const std::optional<site::Locator>& about() const noexcept { return about_; }
 
  private:
   ErrorCode code_;
+  std::optional<site::Locator> about_;
 };
 
 // A failure after a click went to the browser: the page may have sent what

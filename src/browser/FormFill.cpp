@@ -169,7 +169,8 @@ void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::s
       if (!after.at(i).picked)
         throw Error(ErrorCode::ElementClickIntercepted,
                     "Fill: the choice " + entry.locator.value +
-                        " was not picked (another element took the click)");
+                        " was not picked (another element took the click)",
+                    entry.locator);
       continue;
     }
     EntryState& should = expected.try_emplace(element, before.at(i)).first->second;
@@ -188,7 +189,8 @@ void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::s
     if (!holds)
       throw Error(ErrorCode::ElementNotInteractable,
                   "Fill: the field " + entries[i].locator.value +
-                      " does not hold what was typed (another element took the click)");
+                      " does not hold what was typed (another element took the click)",
+                  entries[i].locator);
   }
 }
 

@@ -88,8 +88,20 @@ class Session {
   // The address of the current page ("chrome-error://..." for the browser's
   // own error page). Asks the browser only: nothing goes to the site.
   virtual std::string CurrentUrl() = 0;
+  // The current page's title. Asks the browser only.
+  virtual std::string Title() = 0;
   // Ends the browser and its session; idempotent, never throws.
   virtual void Close() noexcept = 0;
+
+  // The locator of the last element an operation looked for, so that a
+  // failure can name the element it was about.
+  const std::optional<Locator>& LastLocator() const { return lastLocator_; }
+
+ protected:
+  void NoteLocator(const Locator& locator) { lastLocator_ = locator; }
+
+ private:
+  std::optional<Locator> lastLocator_;
 };
 
 struct SessionSettings {

@@ -26,6 +26,13 @@ void LogLine(const std::string& line) {
   if (auto& listener = Listener()) listener(line);
 }
 
+void DiagnosticLine(const std::string& line) {
+  std::lock_guard lock(SinkMutex());
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 void SetLogListener(LogListener listener) {
   std::lock_guard lock(SinkMutex());
   Listener() = std::move(listener);

@@ -13,6 +13,10 @@ using LogListener = std::function<void(const std::string& line)>;
 // Writes one plain line (no timestamp).
 void LogLine(const std::string& line);
 
+// Writes one line to standard error only, never to the window: what a user's
+// report needs to tell why a step failed, beside the window's own line.
+void DiagnosticLine(const std::string& line);
+
 // Installs the listener that shows lines (called with the sink's lock held,
 // in the order the lines were written); an empty listener detaches it.
 void SetLogListener(LogListener listener);

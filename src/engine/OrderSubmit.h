@@ -43,8 +43,10 @@ OrderOutcome RunOrderSteps(Steps&& toConfirmation, const locators::Element& subm
     return OrderOutcome::NotPlaced;
   const OrderOutcome outcome = SubmitOrder(submit);
   if (outcome == OrderOutcome::Placed) return outcome;
+  const std::string detail = StepFailureDetail(nullptr);
   AbandonSession();
   Smbc_WriteLog(outcome == OrderOutcome::Unknown ? lines.unknown : lines.failure);
+  DiagnosticLine(detail);
   return outcome;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // A step group: a run of site steps under one failure handler.
+#include <string>
+
+#include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "engine/StepFailure.h"
 
 namespace tavelune {
 
@@ -9,15 +13,18 @@ namespace tavelune {
 void AbandonSession() noexcept;
 
 // Runs one group of site steps under one failure handler: a failed step skips
-// the rest, abandons the session and writes `failureLine`. Returns whether all ran.
+// the rest, abandons the session and writes `failureLine`, followed on
+// standard error by why (StepFailure.h). Returns whether all ran.
 template <typename Steps>
 bool RunSiteSteps(Steps&& steps, const char* failureLine) {
   try {
     steps();
     return true;
   } catch (...) {
+    const std::string detail = StepFailureDetail(std::current_exception());
     AbandonSession();
     Smbc_WriteLog(failureLine);
+    DiagnosticLine(detail);
     return false;
   }
 }

@@ -251,6 +251,21 @@ TEST_F(CrossOrderTest, SellFailingAtItsFirstStepThenTheBuyFailsWithoutTouchingTh
   EXPECT_THAT(site.Steps("missing"), ElementsAre("missing " + X(loc::kOrderMenuLink)));
 }
 
+TEST_F(CrossOrderTest, AFailedStepSaysWhyOnStandardErrorOnlyAndWithoutSecrets) {
+  site.missing.insert(loc::kQuantityField.value);
+  ::testing::internal::CaptureStderr();
+  Run(CrossParam());
+  const std::string stderrText = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(stderrText, ::testing::HasSubstr(
+                              "NG:一般信用売りの処理に失敗\ndetail: element SellEntryPage.suryo, "
+                              "error no such element, page /Top/ \"練習証券\"\n"));
+  // The buy never reached the site: its line has no page of its own to tell of.
+  EXPECT_THAT(stderrText, ::testing::HasSubstr("NG:制度信用買いの処理に失敗\n"));
+  for (const auto& line : log.Messages()) EXPECT_EQ(line.rfind("detail:", 0), std::string::npos);
+  for (const char* secret : {"2345678", "login-pass", "trade-pass"})
+    EXPECT_EQ(stderrText.find(secret), std::string::npos) << secret;
+}
+
 TEST_F(CrossOrderTest, MissingTradingPasswordFailsTheSellBeforeItsSubmit) {
   tavelune::AccountRecord().erase(tavelune::kTradingPasswordKey);
   Run(CrossParam());

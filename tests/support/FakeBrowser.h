@@ -152,6 +152,11 @@ class FakeSession final : public browser::Session {
              (submitted_ == loc::kOrderSubmit.value || submitted_ == loc::kDeliverySubmit.value);
     return true;
   }
+  std::string Title() override {
+    Use();
+    site_.Record("title");
+    return "練習証券";
+  }
   void Close() noexcept override {
     if (closed_) return;
     closed_ = true;
@@ -171,6 +176,7 @@ class FakeSession final : public browser::Session {
     return gone != site_.goneAfter.end() && gone->second.count(locator.value);
   }
   void Find(const browser::Locator& locator) {
+    NoteLocator(locator);
     Use();
     if (Absent(locator)) {
       site_.Record("missing " + Describe(locator));
