@@ -31,11 +31,15 @@ bool OnSite(browser::Session& page) {
   return IsSiteAddress(LookAgainOnHiccups([&] { return page.CurrentUrl(); }));
 }
 
-bool SessionLooksLoggedIn() noexcept {
+bool SiteKeepsSessionLoggedIn() noexcept {
   // The login form, the browser's error page and a page of another host all
-  // lack the logged-in site's header search.
+  // lack the logged-in site's header search; looked for without the implicit
+  // wait, so that a lost session is told at once.
   try {
     auto& page = Driver();
+    const std::string url = LookAgainOnHiccups([&] { return page.CurrentUrl(); });
+    if (!IsSiteAddress(url)) return false;
+    page.Navigate(url);
     return OnSite(page) && Shows(page, locators::kSearchInput);
   } catch (...) {
     return false;

@@ -31,8 +31,10 @@ bool IsSiteAddress(const std::string& url);
 // Whether the session's current page is one of the site's.
 bool OnSite(browser::Session& page);
 
-// Whether the current session is alive and on a logged-in page of the site,
-// asking the browser only (nothing goes to the site). Never throws.
-bool SessionLooksLoggedIn() noexcept;
+// Whether the site still holds the current session logged in: the page the
+// session stands on is asked for again (one GET, which places nothing) and
+// must answer with the logged-in header. A login form, an error answer or a
+// browser that does not answer is no. Never throws.
+bool SiteKeepsSessionLoggedIn() noexcept;
 
 }  // namespace tavelune

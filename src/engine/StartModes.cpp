@@ -138,6 +138,9 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       preLoginDone = true;
       const LoginOutcome login = tavelune::LogInToSite(param);
       preLoginHeld = login == LoginOutcome::LoggedIn;
+      // This job's own session is the fresh one that an earlier failure asks
+      // for: logging in again at the start would only cost the race seconds.
+      if (preLoginHeld) Smbc_SetExceptFlag(false);
       if (credentialsRefused(login)) return;
       continue;
     }
@@ -145,13 +148,14 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       sessionChecked = true;
       // Chrome or ChromeDriver may have died, or the site logged the session
       // out, during the wait: the start must not find out.
-      if (Smbc_GetLoginFlag() && !tavelune::SessionLooksLoggedIn()) {
+      if (Smbc_GetLoginFlag() && !tavelune::SiteKeepsSessionLoggedIn()) {
         waitPriority.reset();
         Smbc_WriteLog(kSessionRenewedLine);
         tavelune::CloseSession();
         Smbc_SetLoginFlag(false);
         const LoginOutcome login = tavelune::LogInToSite(param);
         preLoginHeld = login == LoginOutcome::LoggedIn;
+        if (preLoginHeld) Smbc_SetExceptFlag(false);
         if (credentialsRefused(login)) return;
       }
       continue;

@@ -23,6 +23,9 @@ void StockLookup(const std::string& stockCode) {
 
 void TypeStockCodeAhead(const std::string& stockCode) noexcept {
   try {
+    // Looked for without the implicit wait: a page that lost its header (the
+    // login form) must not hold the wait for the start.
+    if (!Driver().ValueNow(locators::kSearchInput)) return;
     Driver().Type(locators::kSearchInput, stockCode);
     CurrentSiteSession()->typedAheadCode = stockCode;
   } catch (...) {

@@ -81,7 +81,8 @@ TEST_F(TimedStartTest, StockCodeIsTypedAheadInTheLastSecondsAndOnlySearchedAfter
   ASSERT_GE(search - journal.begin(), 2);
   EXPECT_EQ(*(search - 2), typeCodeStep + " 1234");
   EXPECT_EQ(*(search - 1), "value " + X(loc::kSearchInput));
-  EXPECT_GT(TimeOfFirst("value"), At(2024, 3, 5, 10, 2, 0));
+  EXPECT_GT(site.stepTimes.at(static_cast<size_t>(search - journal.begin()) - 1),
+            At(2024, 3, 5, 10, 2, 0));
   EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 2, 0));
 }
 
@@ -93,11 +94,11 @@ TEST_F(TimedStartTest, LookupTypesTheCodeAgainWhenThePageLostItAfterTypingAhead)
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   const auto typed = site.Steps(typeCodeStep);
   ASSERT_EQ(typed.size(), 2u);
-  EXPECT_GT(TimeOfFirst("value"), At(2024, 3, 5, 10, 2, 0));
   const auto journal = site.journal;
   const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
   ASSERT_NE(search, journal.end());
   EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
+  EXPECT_EQ(*(search - 2), "value " + X(loc::kSearchInput)) << "typed again once it was looked at";
   EXPECT_EQ(site.sessionsOpened, 1);
 }
 
@@ -119,20 +120,29 @@ TEST_F(TimedStartTest, LookupTypesTheCodeItselfWhenTheSessionChangedAfterTypingA
   EXPECT_EQ(std::count(journal.begin(), search, "open"), 2);
 }
 
-TEST_F(TimedStartTest, NoTypingAheadAfterAnEarlierSiteFailure) {
-  Smbc_SetExceptFlag(true);
-  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
-  ASSERT_EQ(site.Steps(typeCodeStep).size(), 1u);
-  EXPECT_GT(TimeOfFirst(typeCodeStep), At(2024, 3, 5, 10, 2, 0));
-}
-
-TEST_F(TimedStartTest, AfterAnEarlierSiteFailureTheCheckLogsInOnceMore) {
+TEST_F(TimedStartTest,
+       AfterAnEarlierSiteFailureThePreLoginIsTheFreshSessionAndTheStartLogsInNoMore) {
   Smbc_SetExceptFlag(true);
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
-                          "開始時間になりました", "OK:SMBC日興証券へログイン成功",
-                          "証券コード:1234, 在庫:500株"));
+                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+  EXPECT_EQ(site.sessionsOpened, 1);
+  // And the code went in ahead, in that session.
+  ASSERT_EQ(site.Steps(typeCodeStep).size(), 1u);
+  EXPECT_LT(TimeOfFirst(typeCodeStep), At(2024, 3, 5, 10, 2, 0));
+}
+
+TEST_F(TimedStartTest, NoTypingAheadWhileAnEarlierFailureStandsAfterAFailedPreLogin) {
+  Smbc_SetExceptFlag(true);
+  // The pre-login fails at its steps; the start's login then succeeds.
+  site.missing.insert(loc::kBranchField.value);
+  site.onStep = [this](const std::string& step) {
+    if (step == "open" && site.sessionsOpened == 2) site.missing.clear();
+  };
+  Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
+  ASSERT_FALSE(site.Steps(typeCodeStep).empty());
+  EXPECT_GT(TimeOfFirst(typeCodeStep), At(2024, 3, 5, 10, 2, 0));
 }
 
 TEST_F(TimedStartTest, PastStartBeginsAtOnceWithoutPreLogin) {
@@ -299,19 +309,19 @@ struct WaitCase {
   const char* name;
   std::function<void(FakeSite&)> afterPreLogin;
   bool renewed;
+  size_t navigations;  // the logins' and the check's own request of its page again
 };
 
 const WaitCase kWaits[] = {
-    {"HealthySession", [](FakeSite&) {}, false},
-    {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true},
-    {"SiteLoggedTheSessionOut",
-     [](FakeSite& s) { s.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value}; },
-     true},
+    {"HealthySession", [](FakeSite&) {}, false, 2},
+    {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true, 2},
+    {"SiteLoggedTheSessionOut", [](FakeSite& s) { s.missing.insert(loc::kSearchInput.value); },
+     true, 3},
     {"BrowserShowsItsErrorPage",
      [](FakeSite& s) {
        s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/";
      },
-     true},
+     true, 2},
 };
 
 class DuringTheWait : public TimedStartTest, public ::testing::WithParamInterface<WaitCase> {};
@@ -325,7 +335,7 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
     if (step == "url" && site.sessionsOpened == 1 && clock.Now() > start - 30s)
       GetParam().afterPreLogin(site);
     if (step == "open" && site.sessionsOpened == 2) {
-      site.goneAfter.clear();
+      site.missing.clear();
       site.urlAfter.clear();
     }
   };
@@ -344,8 +354,9 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
   EXPECT_EQ(site.sessionsOpened, GetParam().renewed ? 2 : 1);
   EXPECT_EQ(site.sessionsOpen, 1);
 
-  // The look at the session comes a few seconds before the start and sends
-  // nothing to the site; a renewed session is ready before the start.
+  // The look at the session comes a few seconds before the start and asks the
+  // site for the page the session stands on (a GET, which places nothing); a
+  // renewed session is ready before the start.
   std::vector<tavelune::LocalTime> looks;
   for (size_t i = 0; i < site.journal.size(); ++i)
     if (site.journal[i] == "url" && site.stepTimes[i] > start - tavelune::SESSION_CHECK_LEAD &&
@@ -353,7 +364,7 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
       looks.push_back(site.stepTimes[i]);
   ASSERT_FALSE(looks.empty());
   EXPECT_LE(looks.front(), start - tavelune::SESSION_CHECK_LEAD + 1ms);
-  EXPECT_EQ(site.Steps("navigate").size(), GetParam().renewed ? 2u : 1u);
+  EXPECT_EQ(site.Steps("navigate").size(), GetParam().navigations);
   std::vector<tavelune::LocalTime> opens;
   for (size_t i = 0; i < site.journal.size(); ++i)
     if (site.journal[i] == "open") opens.push_back(site.stepTimes[i]);
