@@ -113,6 +113,8 @@ void ChromeSession::Navigate(const std::string& url) {
   Call(Command::NavigateTo, {}, Json{{"url", url}});
 }
 
+void ChromeSession::Reload() { Call(Command::Refresh, {}, Json::object()); }
+
 void ChromeSession::Type(const Locator& locator, const std::string& text) {
   const std::string element = FindElement(locator);
   Call(Command::ElementSendKeys, element, Json{{"text", text}});

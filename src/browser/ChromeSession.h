@@ -24,6 +24,7 @@ class ChromeSession final : public Session {
   ~ChromeSession() override;
 
   void Navigate(const std::string& url) override;
+  void Reload() override;
   void Type(const Locator& locator, const std::string& text) override;
   void Click(const Locator& locator) override;
   void ClickToNewPage(const Locator& locator) override;

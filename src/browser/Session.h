@@ -39,6 +39,9 @@ class Session {
  public:
   virtual ~Session() = default;
   virtual void Navigate(const std::string& url) = 0;
+  // Asks for the current page again, as the browser's reload does; returns
+  // once it has loaded. Only for a page that a GET answered.
+  virtual void Reload() = 0;
   // Types after what the element holds; nothing is cleared first.
   virtual void Type(const Locator& locator, const std::string& text) = 0;
   // A click that leads to a new page mostly returns after that page has

@@ -16,6 +16,7 @@ constexpr std::array kCommands{
     CommandSpec{Command::SetWindowRect, "Set Window Rect", "POST",
                 "/session/{sessionId}/window/rect"},
     CommandSpec{Command::NavigateTo, "Navigate To", "POST", "/session/{sessionId}/url"},
+    CommandSpec{Command::Refresh, "Refresh", "POST", "/session/{sessionId}/refresh"},
     CommandSpec{Command::FindElement, "Find Element", "POST", "/session/{sessionId}/element"},
     CommandSpec{Command::FindElements, "Find Elements", "POST", "/session/{sessionId}/elements"},
     CommandSpec{Command::ElementSendKeys, "Element Send Keys", "POST",
@@ -70,6 +71,7 @@ std::chrono::milliseconds AnswerTimeLimit(Command command, const Waits& waits) {
     case Command::SetTimeouts:
     case Command::SetWindowRect:
     case Command::NavigateTo:
+    case Command::Refresh:
     case Command::FindElement:
     case Command::FindElements:
     case Command::ElementSendKeys:

@@ -17,6 +17,7 @@ enum class Command {
   SetTimeouts,
   SetWindowRect,
   NavigateTo,
+  Refresh,
   FindElement,
   FindElements,
   ElementSendKeys,

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/OrderSubmit.h"
+#include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 #include "engine/StockLookup.h"
@@ -46,7 +47,8 @@ void FillEntryForm(const Param& param, std::vector<browser::FormEntry> form,
   if (UsesGeneralAccount(param)) form.push_back(browser::ChoiceEntry(loc::kGeneralAccount));
   auto& page = tavelune::Driver();
   page.Fill(form);
-  page.ClickToNewPage(loc::kConfirmOrderButton);
+  tavelune::RunPostStep([&] { page.ClickToNewPage(loc::kConfirmOrderButton); },
+                        loc::kTradingPasswordField);
   tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
   page.Fill({browser::TypeEntry(loc::kTradingPasswordField,
                                 tavelune::AccountValue(tavelune::kTradingPasswordKey))});
@@ -61,8 +63,8 @@ const tavelune::OrderLines kBuyLines{
 
 void EnterShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
-  page.ClickToNewPage(loc::kOrderMenuLink);
-  page.ClickToNewPage(loc::kNewSellLink);
+  tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kOrderMenuLink); }, loc::kNewSellLink);
+  tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kNewSellLink); }, loc::kSellStockCode);
   std::vector<browser::FormEntry> form{browser::TypeEntry(loc::kSellStockCode, stockCode),
                                        browser::ChoiceEntry(loc::kSellGeneralMargin),
                                        browser::TypeEntry(loc::kQuantityField, stockNum)};
@@ -73,8 +75,8 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
 
 void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
-  page.ClickToNewPage(loc::kOrderMenuLink);
-  page.ClickToNewPage(loc::kNewBuyLink);
+  tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kOrderMenuLink); }, loc::kNewBuyLink);
+  tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kNewBuyLink); }, loc::kBuyStockCodeField);
   std::vector<browser::FormEntry> form{browser::TypeEntry(loc::kBuyStockCodeField, stockCode),
                                        browser::ChoiceEntry(loc::kBuyRepaymentTerm),
                                        browser::TypeEntry(loc::kQuantityField, stockNum),
@@ -85,8 +87,9 @@ void EnterBuy(const Param& param, const std::string& stockCode, const std::strin
 
 // The short sale; true only when its receipt shows it placed.
 bool PlaceShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
-  const auto outcome = tavelune::RunOrderSteps([&] { EnterShortSale(param, stockCode, stockNum); },
-                                               loc::kOrderSubmit, kSellLines);
+  const auto outcome = tavelune::RunOrderSteps(
+      [&] { tavelune::WithSessionRenewal([&] { EnterShortSale(param, stockCode, stockNum); }); },
+      loc::kOrderSubmit, kSellLines);
   if (outcome != tavelune::OrderOutcome::Placed) return false;
   tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
                     "株分、一般信用売りを完了しました");
@@ -114,7 +117,7 @@ std::string ReadInventory(const Param& param, const std::string& stockCode) {
     Smbc_SetLoginFlag(false);
     Smbc_Login(param);
   }
-  tavelune::StockLookup(stockCode);
+  tavelune::WithSessionRenewal([&] { tavelune::StockLookup(stockCode); });
   auto inventory = ReduceInventoryText(tavelune::Driver().Text(tavelune::locators::kInventorySpan));
   Smbc_WriteLog("証券コード:" + stockCode + ", 在庫:" + inventory + "株");
   return inventory;
@@ -164,8 +167,9 @@ void Smbc_ExeStockSell(const Param& param, const std::string& stockCode,
 
 void Smbc_ExeStockBuy(const Param& param, const std::string& stockCode,
                       const std::string& stockNum) {
-  const auto outcome = tavelune::RunOrderSteps([&] { EnterBuy(param, stockCode, stockNum); },
-                                               loc::kOrderSubmit, kBuyLines);
+  const auto outcome = tavelune::RunOrderSteps(
+      [&] { tavelune::WithSessionRenewal([&] { EnterBuy(param, stockCode, stockNum); }); },
+      loc::kOrderSubmit, kBuyLines);
   if (outcome == tavelune::OrderOutcome::Placed)
     tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
                       "株分、制度信用買いが完了しました");

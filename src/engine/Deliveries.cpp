@@ -2,6 +2,7 @@
 #include "engine/EngineState.h"
 #include "engine/Log.h"
 #include "engine/OrderSubmit.h"
+#include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
 #include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
@@ -50,7 +51,9 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
   const auto stockCode = tavelune::ParamText(param, tavelune::KEY_STOCKCODE);
   const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
 
-  if (!tavelune::RunSiteSteps([&] { tavelune::StockLookup(stockCode); }, kind.lookupFailureLine))
+  if (!tavelune::RunSiteSteps(
+          [&] { tavelune::WithSessionRenewal([&] { tavelune::StockLookup(stockCode); }); },
+          kind.lookupFailureLine))
     return;
   if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(kind.positionStep); },
                               kind.positionFailureLine))

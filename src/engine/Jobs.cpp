@@ -8,6 +8,7 @@
 #include "engine/ClockOffset.h"
 #include "engine/EngineState.h"
 #include "engine/JobStatus.h"
+#include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 #include "platform/StayAwake.h"
@@ -39,6 +40,7 @@ struct RunningFlagGuard {
 void RunJobBody(void (*flow)(const Param&), const Param& param) {
   RunningFlagGuard clearRunningFlag;
   try {
+    tavelune::ResetSessionRenewals();
     if (Smbc_ReadFiles(param) == RET_OK) flow(param);
   } catch (const browser::Error& error) {
     if (error.code() == browser::ErrorCode::StartFailed ||

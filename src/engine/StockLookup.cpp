@@ -2,6 +2,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/PageLooks.h"
+#include "engine/PageSteps.h"
 #include "site/PageModel.h"
 
 namespace tavelune {
@@ -17,8 +18,8 @@ void StockLookup(const std::string& stockCode) {
                                           return page.ValueNow(locators::kSearchInput);
                                         }) == stockCode;
   if (!stillThere) page.Type(locators::kSearchInput, stockCode);
-  page.ClickToNewPage(locators::kSearchButton);
-  page.ClickToNewPage(locators::kSearchResultLink);
+  RunPageStep([&] { page.ClickToNewPage(locators::kSearchButton); }, locators::kSearchResultLink);
+  RunPageStep([&] { page.ClickToNewPage(locators::kSearchResultLink); }, locators::kInventorySpan);
 }
 
 void TypeStockCodeAhead(const std::string& stockCode) noexcept {

@@ -30,9 +30,23 @@ std::vector<std::string> LoginSteps() {
           "present " + X(loc::kSearchInput)};
 }
 
+void Append(std::vector<std::string>& to, const std::vector<std::string>& steps) {
+  to.insert(to.end(), steps.begin(), steps.end());
+}
+
+// A page step and the look at the page it led to.
+std::vector<std::string> PageStep(const loc::Element& clicked, const loc::Element& expected) {
+  std::vector<std::string> steps{"click " + X(clicked)};
+  Append(steps, PageLook(expected));
+  return steps;
+}
+
 std::vector<std::string> LookupSteps(const std::string& code) {
-  return {"type " + X(loc::kSearchInput) + " " + code, "click " + X(loc::kSearchButton),
-          "click " + X(loc::kSearchResultLink), "text " + X(loc::kInventorySpan)};
+  std::vector<std::string> steps{"type " + X(loc::kSearchInput) + " " + code};
+  Append(steps, PageStep(loc::kSearchButton, loc::kSearchResultLink));
+  Append(steps, PageStep(loc::kSearchResultLink, loc::kInventorySpan));
+  steps.push_back("text " + X(loc::kInventorySpan));
+  return steps;
 }
 
 // From the confirmation page on: the page read before the password.
@@ -46,10 +60,6 @@ std::vector<std::string> SubmitSteps() {
           "present " + X(loc::kSearchInput),
           "present " + X(loc::kOrderMenuLink),
           "present " + X(loc::kOrderNumber)};
-}
-
-void Append(std::vector<std::string>& to, const std::vector<std::string>& steps) {
-  to.insert(to.end(), steps.begin(), steps.end());
 }
 
 class CrossOrderTest : public FlowFixture {
@@ -80,22 +90,24 @@ TEST_P(CrossOrderLegs, PlaceTheSellThenTheBuyWithTheChosenConditionAndAccount) {
 
   std::vector<std::string> expected = LoginSteps();
   Append(expected, LookupSteps("1234"));
+  Append(expected, PageStep(loc::kOrderMenuLink, loc::kNewSellLink));
+  Append(expected, PageStep(loc::kNewSellLink, loc::kSellStockCode));
   Append(expected,
-         {"click " + X(loc::kOrderMenuLink), "click " + X(loc::kNewSellLink),
-          "type " + X(loc::kSellStockCode) + " 1234", "click " + X(loc::kSellGeneralMargin),
+         {"type " + X(loc::kSellStockCode) + " 1234", "click " + X(loc::kSellGeneralMargin),
           "type " + X(loc::kQuantityField) + " 100", "click " + X(c.sellPriceStep),
           "click " + X(loc::kValidityPeriod)});
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
-  expected.push_back("click " + X(loc::kConfirmOrderButton));
+  Append(expected, PageStep(loc::kConfirmOrderButton, loc::kTradingPasswordField));
   Append(expected, SubmitSteps());
+  Append(expected, PageStep(loc::kOrderMenuLink, loc::kNewBuyLink));
+  Append(expected, PageStep(loc::kNewBuyLink, loc::kBuyStockCodeField));
   Append(expected,
-         {"click " + X(loc::kOrderMenuLink), "click " + X(loc::kNewBuyLink),
-          "type " + X(loc::kBuyStockCodeField) + " 1234", "click " + X(loc::kBuyRepaymentTerm),
+         {"type " + X(loc::kBuyStockCodeField) + " 1234", "click " + X(loc::kBuyRepaymentTerm),
           "type " + X(loc::kQuantityField) + " 100"});
   for (const loc::Element& step : c.buyPriceSteps) expected.push_back("click " + X(step));
   expected.push_back("click " + X(loc::kValidityPeriod));
   if (c.generalAccount) expected.push_back("click " + X(loc::kGeneralAccount));
-  expected.push_back("click " + X(loc::kConfirmOrderButton));
+  Append(expected, PageStep(loc::kConfirmOrderButton, loc::kTradingPasswordField));
   Append(expected, SubmitSteps());
 
   EXPECT_THAT(site.journal, ElementsAreArray(expected));

@@ -44,21 +44,18 @@ class Delivery : public FlowFixture, public ::testing::WithParamInterface<Delive
 TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
   const auto& c = GetParam();
   Run();
-  const std::vector<std::string> orderSteps{"type " + X(loc::kSearchInput) + " 1234",
-                                            "click " + X(loc::kSearchButton),
-                                            "click " + X(loc::kSearchResultLink),
-                                            "click " + X(c.positionStep),
-                                            "click " + X(loc::kMaxButton),
-                                            "click " + X(c.confirm),
-                                            "page text",
-                                            "type " + X(loc::kTradingPasswordField) + " trade-pass",
-                                            "click " + X(loc::kDeliverySubmit),
-                                            "url",
-                                            "present " + X(loc::kTradingPasswordField),
-                                            "present " + X(loc::kDeliverySubmit),
-                                            "present " + X(loc::kSearchInput),
-                                            "present " + X(loc::kOrderMenuLink),
-                                            "present " + X(loc::kOrderNumber)};
+  std::vector<std::string> orderSteps{"type " + X(loc::kSearchInput) + " 1234",
+                                      "click " + X(loc::kSearchButton)};
+  for (const auto& step : PageLook(loc::kSearchResultLink)) orderSteps.push_back(step);
+  orderSteps.push_back("click " + X(loc::kSearchResultLink));
+  for (const auto& step : PageLook(loc::kInventorySpan)) orderSteps.push_back(step);
+  for (const auto& step : std::vector<std::string>{
+           "click " + X(c.positionStep), "click " + X(loc::kMaxButton), "click " + X(c.confirm),
+           "page text", "type " + X(loc::kTradingPasswordField) + " trade-pass",
+           "click " + X(loc::kDeliverySubmit), "url", "present " + X(loc::kTradingPasswordField),
+           "present " + X(loc::kDeliverySubmit), "present " + X(loc::kSearchInput),
+           "present " + X(loc::kOrderMenuLink), "present " + X(loc::kOrderNumber)})
+    orderSteps.push_back(step);
   const auto steps = site.Steps();
   ASSERT_GE(steps.size(), orderSteps.size());
   EXPECT_THAT(std::vector<std::string>(steps.end() - orderSteps.size(), steps.end()),

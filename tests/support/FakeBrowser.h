@@ -49,9 +49,12 @@ struct FakeSite {
   // What the confirmation page's text shows; without it, every text typed in
   // the session so far (so the page shows the order as it was entered).
   std::optional<std::string> pageText;
-  bool fieldsEmptied = false;  // the page reloaded itself: every field is empty again
-  int failingLooks = 0;        // this many IsPresent calls fail as a browser hiccup
-  bool chromeFails = false;    // opening a session fails as Chrome would
+  bool fieldsEmptied = false;      // the page reloaded itself: every field is empty again
+  std::function<void()> onReload;  // e.g. to let an error answer pass
+  // Clicks after which the site answers its login form (it ended the session).
+  std::set<std::string> loginFormAfter;
+  int failingLooks = 0;      // this many IsPresent calls fail as a browser hiccup
+  bool chromeFails = false;  // opening a session fails as Chrome would
   int sessionsOpened = 0;
   int sessionsOpen = 0;
   tavelune::Clock* clock = nullptr;                     // to stamp steps; may be null
@@ -80,7 +83,15 @@ class FakeSession final : public browser::Session {
     Use();
     submitted_.clear();
     fields_.clear();
+    loginPage_ = url.find(tavelune::locators::kLoginPath) != std::string::npos;
+    sessionEnded_ = false;
     site_.Record("navigate " + url);
+  }
+  void Reload() override {
+    Use();
+    fields_.clear();
+    site_.Record("reload");
+    if (site_.onReload) site_.onReload();
   }
   void Type(const browser::Locator& locator, const std::string& text) override {
     Find(locator);
@@ -100,6 +111,8 @@ class FakeSession final : public browser::Session {
     site_.Record("click " + Describe(locator));
     submitted_ = locator.value;
     fields_.clear();
+    sessionEnded_ = site_.loginFormAfter.count(locator.value) > 0;
+    loginPage_ = sessionEnded_ || locator.value == tavelune::locators::kLoginSubmitClass.value;
     if (site_.lostAnswers.count(locator.value))
       throw browser::ClickSentError(browser::ErrorCode::ConnectionLost,
                                     "no answer from ChromeDriver");
@@ -145,7 +158,16 @@ class FakeSession final : public browser::Session {
     const bool confirmation = locator.value == loc::kTradingPasswordField.value ||
                               locator.value == loc::kOrderSubmit.value ||
                               locator.value == loc::kDeliverySubmit.value;
-    if (confirmation) return site_.ordersRefused;
+    if (confirmation) {
+      // The confirmation page, and, where the site refuses orders, the page
+      // that answers a submit.
+      const bool confirming = submitted_ == loc::kConfirmOrderButton.value ||
+                              submitted_ == loc::kGenbikiConfirm.value ||
+                              submitted_ == loc::kGenwatashiConfirm.value;
+      const bool submitted =
+          submitted_ == loc::kOrderSubmit.value || submitted_ == loc::kDeliverySubmit.value;
+      return confirming || (site_.ordersRefused && submitted);
+    }
     // Only a receipt carries an order number.
     if (locator.value == loc::kOrderNumber.value)
       return !site_.ordersRefused &&
@@ -171,7 +193,15 @@ class FakeSession final : public browser::Session {
       throw browser::Error(browser::ErrorCode::ConnectionLost, "chrome not reachable");
   }
   bool Absent(const browser::Locator& locator) const {
+    namespace loc = tavelune::locators;
     if (site_.missing.count(locator.value)) return true;
+    // The login form is on the login page only, and the page that answers it
+    // has nothing else of the site.
+    if (locator.value == loc::kBranchField.value && !loginPage_) return true;
+    if (sessionEnded_ && locator.value != loc::kBranchField.value &&
+        locator.value != loc::kAccountField.value && locator.value != loc::kPasswordField.value &&
+        locator.value != loc::kLoginSubmitClass.value)
+      return true;
     const auto gone = site_.goneAfter.find(submitted_);
     return gone != site_.goneAfter.end() && gone->second.count(locator.value);
   }
@@ -189,6 +219,8 @@ class FakeSession final : public browser::Session {
   std::string submitted_;                      // the submit that led to the current page, if any
   std::string typed_;                          // every text typed in this session
   std::map<std::string, std::string> fields_;  // what each field of the page holds
+  bool loginPage_ = false;                     // the page shows the login form
+  bool sessionEnded_ = false;                  // ...because the site ended the session
 };
 
 // Installs the fake as the engine's browser while in scope.

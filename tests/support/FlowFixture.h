@@ -6,6 +6,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
+#include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
 #include "site/PageModel.h"
@@ -16,6 +17,14 @@
 #include "support/SntpResponder.h"
 
 namespace testing_support {
+
+// The one look that tells the page a step led to: the element the next step
+// needs, the login form, the site's header.
+inline std::vector<std::string> PageLook(const tavelune::locators::Element& expected) {
+  namespace loc = tavelune::locators;
+  return {"present " + X(expected), "present " + X(loc::kBranchField),
+          "present " + X(loc::kSearchInput)};
+}
 
 inline const char* const kSiteUrl = "https://site.test";
 
@@ -30,6 +39,7 @@ class FlowFixture : public ::testing::Test {
     Smbc_SetExeFlag(false);
     Smbc_SetLoginFlag(false);
     Smbc_SetExceptFlag(false);
+    tavelune::ResetSessionRenewals();
     tavelune::AccountRecord() =
         testing_support::AccountMembers("101", "2345678", "login-pass", "trade-pass");
     site.texts[tavelune::locators::kInventorySpan.value] = "一般信用売建可能数量: 500株";

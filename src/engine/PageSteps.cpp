@@ -1,0 +1,91 @@
+#include "engine/PageSteps.h"
+
+#include <atomic>
+#include <string>
+
+#include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
+#include "engine/Login.h"
+#include "engine/PageLooks.h"
+#include "engine/SmbcApi.h"
+
+namespace tavelune {
+
+namespace {
+
+constexpr const char* kErrorAnswerLine =
+    "サイトがエラーまたは混雑の画面を返したため、同じ画面を開き直します";
+constexpr const char* kSessionEndedLine =
+    "サイトのログイン状態が切れていたため、ログインし直します";
+
+// Renewals used by the job that runs; the job thread alone uses it.
+std::atomic<int> gSessionRenewals{0};
+
+// The page a step answered stayed an error: the step fails now.
+struct ErrorAnswerStayed : std::runtime_error {
+  ErrorAnswerStayed() : std::runtime_error("the site kept answering an error") {}
+};
+
+void Recognise(const locators::Element& expected, bool mayLoadAgain) {
+  const auto first = EngineClock().Now();
+  for (int repeats = 0;; ++repeats) {
+    switch (LookAtStepPage(expected)) {
+      case StepPage::Expected:
+      case StepPage::SiteFrame:
+        return;
+      case StepPage::LoginForm:
+        throw SessionEndedBySite();
+      case StepPage::ErrorAnswer:
+        break;
+    }
+    if (!mayLoadAgain || repeats == kErrorRepeats ||
+        EngineClock().Now() - first > kErrorRepeatWindow)
+      throw ErrorAnswerStayed();
+    Smbc_WriteLog(kErrorAnswerLine);
+    Driver().Reload();
+  }
+}
+
+}  // namespace
+
+StepPage LookAtStepPage(const locators::Element& expected) {
+  auto& page = Driver();
+  const auto shows = LookAgainOnHiccups([&] {
+    return page.ArePresent({expected, locators::kBranchField, locators::kSearchInput});
+  });
+  if (shows.size() == 3 && shows[0]) return StepPage::Expected;
+  if (shows.size() == 3 && shows[1]) return StepPage::LoginForm;
+  if (!OnSite(page) || shows.size() != 3 || !shows[2]) return StepPage::ErrorAnswer;
+  return StepPage::SiteFrame;
+}
+
+void RunPageStep(const std::function<void()>& step, const locators::Element& expected) {
+  step();
+  Recognise(expected, true);
+}
+
+void RunPostStep(const std::function<void()>& step, const locators::Element& expected) {
+  step();
+  Recognise(expected, false);
+}
+
+void WithSessionRenewal(const std::function<void()>& steps) {
+  for (;;) {
+    try {
+      steps();
+      return;
+    } catch (const SessionEndedBySite&) {
+      if (gSessionRenewals >= kSessionRenewals) throw;
+      ++gSessionRenewals;
+    }
+    Smbc_WriteLog(kSessionEndedLine);
+    Smbc_SetLoginFlag(false);
+    // Refused credentials are never typed again: the login says so and ends it.
+    if (LogInToSite({}) != LoginOutcome::LoggedIn)
+      throw std::runtime_error("the login after the site ended the session failed");
+  }
+}
+
+void ResetSessionRenewals() { gSessionRenewals = 0; }
+
+}  // namespace tavelune

@@ -1,0 +1,159 @@
+// The site stumbling at a page of the start path, on a fake browser: a
+// session the site ended answers its login form, an error or busy answer
+// stands where the page should be. Each is told from one look at the page,
+// not after the implicit wait, and only steps that place nothing are repeated.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <set>
+
+#include "support/FlowFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+namespace loc = tavelune::locators;
+
+const char* const kSessionEnded = "サイトのログイン状態が切れていたため、ログインし直します";
+const char* const kErrorAnswer =
+    "サイトがエラーまたは混雑の画面を返したため、同じ画面を開き直します";
+const char* const kLoggedIn = "OK:SMBC日興証券へログイン成功";
+const char* const kInventory = "証券コード:1234, 在庫:500株";
+const char* const kSold = "OK:証券コード:1234を100株分、一般信用売りを完了しました";
+const char* const kBought = "OK:証券コード:1234を100株分、制度信用買いが完了しました";
+
+// What an error page lacks: every element of the site.
+const std::set<std::string> kEverything = [] {
+  std::set<std::string> all;
+  for (const auto* page : loc::kPages)
+    for (const auto* element : page->elements) all.insert(element->value);
+  return all;
+}();
+
+// The page steps of the start path that place nothing, by the element clicked.
+struct StepCase {
+  const char* name;
+  loc::Element clicked;
+  int after;  // clicks of it before the one that stumbles (the buy's order menu: 1)
+};
+
+const StepCase kSteps[] = {
+    {"Search", loc::kSearchButton, 0},
+    {"SearchResult", loc::kSearchResultLink, 0},
+    {"SellOrderMenu", loc::kOrderMenuLink, 0},
+    {"NewSell", loc::kNewSellLink, 0},
+    {"SellConfirmation", loc::kConfirmOrderButton, 0},
+    {"BuyOrderMenu", loc::kOrderMenuLink, 1},
+    {"NewBuy", loc::kNewBuyLink, 0},
+    {"BuyConfirmation", loc::kConfirmOrderButton, 1},
+};
+
+class Stumble : public FlowFixture, public ::testing::WithParamInterface<StepCase> {
+ protected:
+  void Run() {
+    ASSERT_EQ(Smbc_Login({}), RET_OK);
+    Smbc_GetStockNum(CrossParam());
+  }
+  // Calls `stumble` once, at the step's click.
+  void AtTheStep(std::function<void()> stumble) {
+    site.onStep = [this, stumble, clicks = 0](const std::string& step) mutable {
+      if (step == "click " + X(GetParam().clicked) && clicks++ == GetParam().after) stumble();
+    };
+  }
+  int Submits() const {
+    return static_cast<int>(site.Steps("click " + X(loc::kOrderSubmit)).size());
+  }
+};
+
+TEST_P(Stumble, ASessionTheSiteEndedIsLoggedInAgainAtOnceAndBothLegsArePlaced) {
+  AtTheStep([this] { site.loginFormAfter.insert(GetParam().clicked.value); });
+  site.onReload = nullptr;
+  // The next session's pages are whole again.
+  const auto stumble = site.onStep;
+  site.onStep = [this, stumble](const std::string& step) {
+    if (step == "open") site.loginFormAfter.clear();
+    stumble(step);
+  };
+  Run();
+  const auto lines = log.Messages();
+  const bool inLookup = GetParam().clicked.value == loc::kSearchButton.value ||
+                        GetParam().clicked.value == loc::kSearchResultLink.value;
+  const bool inBuy = GetParam().after == 1 || GetParam().clicked.value == loc::kNewBuyLink.value;
+  std::vector<std::string> expected{kLoggedIn};
+  if (inLookup) {
+    expected.insert(expected.end(), {kSessionEnded, kLoggedIn, kInventory, kSold, kBought});
+  } else if (inBuy) {
+    expected.insert(expected.end(), {kInventory, kSold, kSessionEnded, kLoggedIn, kBought});
+  } else {
+    expected.insert(expected.end(), {kInventory, kSessionEnded, kLoggedIn, kSold, kBought});
+  }
+  EXPECT_THAT(lines, ElementsAreArray(expected));
+  EXPECT_EQ(Submits(), 2) << "each leg submitted once";
+  EXPECT_EQ(site.sessionsOpened, 2);
+}
+
+TEST_P(Stumble, AnErrorAnswerIsAskedForAgainAtOnceAndBothLegsArePlaced) {
+  AtTheStep([this] {
+    site.urlAfter[GetParam().clicked.value] = "chrome-error://chromewebdata/";
+    site.goneAfter[GetParam().clicked.value] = kEverything;
+  });
+  site.onReload = [this] {
+    site.urlAfter.clear();
+    site.goneAfter.clear();
+  };
+  Run();
+  const bool posted = GetParam().clicked.value == loc::kConfirmOrderButton.value;
+  if (posted) {
+    // A confirmation answers a POST: it is never loaded again, and the leg fails at once.
+    EXPECT_THAT(site.Steps("reload"), ::testing::IsEmpty());
+    EXPECT_EQ(Submits(), GetParam().after == 1 ? 1 : 0);
+    return;
+  }
+  EXPECT_THAT(site.Steps("reload"), ElementsAre("reload"));
+  const auto lines = log.Messages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), kErrorAnswer), 1);
+  EXPECT_EQ(lines.back(), kBought);
+  EXPECT_EQ(Submits(), 2);
+  EXPECT_EQ(site.sessionsOpened, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Stumble, ::testing::ValuesIn(kSteps),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(FlowFixture, ASiteThatKeepsEndingTheSessionIsLoggedInAgainTwiceThenTheLookupFails) {
+  site.loginFormAfter.insert(loc::kSearchButton.value);
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  Smbc_GetStockNum(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre(kLoggedIn, kSessionEnded, kLoggedIn, kSessionEnded,
+                                          kLoggedIn, "NG:在庫数の取得処理に失敗"));
+  EXPECT_EQ(site.sessionsOpened, 3);
+  EXPECT_EQ(site.sessionsOpen, 0);
+}
+
+TEST_F(FlowFixture, AnErrorThatStaysIsAskedForThreeTimesThenTheLookupFailsAtOnce) {
+  site.urlAfter[loc::kSearchResultLink.value] = "chrome-error://chromewebdata/";
+  site.goneAfter[loc::kSearchResultLink.value] = kEverything;
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  Smbc_GetStockNum(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre(kLoggedIn, kErrorAnswer, kErrorAnswer, kErrorAnswer,
+                                          "NG:在庫数の取得処理に失敗"));
+  EXPECT_EQ(site.Steps("reload").size(), 3u);
+  EXPECT_THAT(site.Steps("text"), ::testing::IsEmpty()) << "no wait for the inventory";
+}
+
+TEST_F(FlowFixture, RefusedCredentialsAfterTheSiteEndedTheSessionAreNotTypedAgain) {
+  site.loginFormAfter.insert(loc::kSearchButton.value);
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  // The new login is answered with the login form again: the credentials were refused.
+  site.onStep = [this](const std::string& step) {
+    if (step == "open") site.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value};
+  };
+  Smbc_GetStockNum(CrossParam());
+  EXPECT_THAT(log.Messages(), ElementsAre(kLoggedIn, kSessionEnded, "NG:SMBC日興証券へログイン失敗",
+                                          "NG:在庫数の取得処理に失敗"));
+  EXPECT_EQ(site.Steps("click " + X(loc::kLoginSubmitClass)).size(), 2u);
+}
+
+}  // namespace
