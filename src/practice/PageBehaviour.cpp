@@ -43,7 +43,9 @@ std::string BannerElement() {
          "\">キャンペーン実施中: 信用取引の手数料が今月はお得です</header>";
 }
 
-// The banner's beat; the suggest list under the search field; rollover
+// The banner's beat; the suggest list, which drops from a third of the way
+// down the search field so that it lies over the search button beside it
+// and everything under the two, as a careless site's does; rollover
 // images on every image link and on the search button; the share count
 // rewritten with separators when it loses the focus.
 std::string Script() {
@@ -66,7 +68,7 @@ std::string Script() {
          "if(word){word.addEventListener('input',function(){"
          "var at=word.getBoundingClientRect();"
          "list.style.left=(at.left+window.scrollX)+'px';"
-         "list.style.top=(at.bottom+window.scrollY)+'px';"
+         "list.style.top=(at.top+at.height/3+window.scrollY)+'px';"
          "list.textContent='';"
          "for(var i=1;i<=5;i++){var item=document.createElement('li');"
          "item.textContent='「'+word.value+'」を含む銘柄 候補'+i;list.appendChild(item);}"
