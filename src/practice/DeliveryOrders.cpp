@@ -9,7 +9,7 @@ OrderResult PlaceDelivery(SiteState& state, Account& account, const DeliveryForm
   const PositionSide side = DeliveredSide(form.kind);
   const Position* position = account.FindPosition(form.stock, side);
   if (!position) return Refused("該当する建玉がありません。");
-  const auto quantity = ParseQuantity(form.quantity);
+  const auto quantity = ParseQuantity(form.quantity, state.page_behaviour);
   if (!quantity) return Refused("数量を正しく入力してください。");
   if (*quantity > position->quantity) return Refused("数量が建玉の数量を超えています。");
   if (trading_password != account.trading_password)

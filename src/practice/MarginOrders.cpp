@@ -27,7 +27,7 @@ OrderResult PlaceMarginOrder(SiteState& state, Account& account, const MarginOrd
                              const OrderNumbers& next_order_no) {
   Stock* stock = state.FindStock(form.stock);
   if (!stock) return Refused("銘柄コードが正しくありません。");
-  const auto quantity = ParseQuantity(form.quantity);
+  const auto quantity = ParseQuantity(form.quantity, state.page_behaviour);
   if (!quantity) return Refused("数量を正しく入力してください。");
   if (form.price_kind.empty()) return Refused("価格（成行・執行条件）を選択してください。");
   const std::string condition = ConditionOf(form.price_kind);

@@ -63,4 +63,21 @@ std::optional<long long> ParseQuantity(const std::string& text) {
   return value;
 }
 
+std::optional<long long> ParseQuantity(const std::string& text, PageBehaviour behaviour) {
+  if (behaviour == PageBehaviour::Calm || text.find(',') == std::string::npos)
+    return ParseQuantity(text);
+  // Groups of three after a leading one of one to three digits, as the
+  // page's script writes them; a comma anywhere else is a typing error.
+  const auto first = text.find(',');
+  if (first == 0 || first > 3) return std::nullopt;
+  std::string digits = text.substr(0, first);
+  for (std::size_t at = first; at < text.size(); at += 4) {
+    if (text[at] != ',' || at + 4 > text.size()) return std::nullopt;
+    const std::string group = text.substr(at + 1, 3);
+    if (group.find(',') != std::string::npos) return std::nullopt;
+    digits += group;
+  }
+  return ParseQuantity(digits);
+}
+
 }  // namespace practice

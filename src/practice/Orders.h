@@ -81,5 +81,8 @@ OrderResult PlaceDelivery(SiteState& state, Account& account, const DeliveryForm
 
 // A positive whole number of ASCII digits, or nothing.
 std::optional<long long> ParseQuantity(const std::string& text);
+// The same; on rough pages, whose script writes the separators in, also with
+// thousands separators between groups of three ("1,000", "12,345").
+std::optional<long long> ParseQuantity(const std::string& text, PageBehaviour behaviour);
 
 }  // namespace practice

@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 
 #include "practice/ConfirmZone.h"
+#include "practice/PageBehaviour.h"
 #include "practice/PageWeight.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
@@ -42,11 +43,19 @@ void DropConnection(const Request& req) {
   if (req.ssl) SSL_shutdown(const_cast<SSL*>(req.ssl));
 }
 
-// Heavy pages get their extra resources whatever the page is; answers that
-// are not pages (redirects, fault statuses) stay as they are.
-void ApplyPageWeight(PageWeight weight, Response& res) {
-  if (weight == PageWeight::Heavy && res.get_header_value("Content-Type") == kHtml)
-    res.body = WithHeavyResources(res.body);
+// How the state dresses every page: its weight and its behaviour.
+struct PageLook {
+  PageWeight weight = PageWeight::Light;
+  PageBehaviour behaviour = PageBehaviour::Calm;
+};
+
+// Heavy and rough pages get their additions whatever the page is, a page a
+// fault answers with included; answers that are not pages (redirects, fault
+// statuses) stay as they are.
+void Dress(const PageLook& look, Response& res) {
+  if (res.get_header_value("Content-Type") != kHtml) return;
+  if (look.behaviour == PageBehaviour::Rough) res.body = WithRoughness(res.body);
+  if (look.weight == PageWeight::Heavy) res.body = WithHeavyResources(res.body);
 }
 
 void AnswerFaultStatus(Response& res, int status) {
@@ -66,26 +75,32 @@ void EndSessionsOf(SiteCore& core, const Request& req) {
 httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
   return [&core, page = std::move(page)](const Request& req, Response& res) {
     std::optional<Fault> fault;
-    PageWeight weight;
+    PageLook look;
     {
       std::lock_guard lock(core.mutex);
       fault = core.faults.Take(req.path);
-      weight = core.state.page_weight;
+      look = {core.state.page_weight, core.state.page_behaviour};
     }
     if (!fault) {
       page(req, res, ElementFilter());
-      return ApplyPageWeight(weight, res);
+      return Dress(look, res);
     }
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->drop) return DropConnection(req);
     if (fault->status != 0) return AnswerFaultStatus(res, fault->status);
-    if (fault->busy != 0) return Answer(res, {BusyPage(), fault->busy});
-    if (fault->loginForm) return Answer(res, LoginPage(ElementFilter(fault->omit)));
+    if (fault->busy != 0) {
+      Answer(res, {BusyPage(), fault->busy});
+      return Dress(look, res);
+    }
+    if (fault->loginForm) {
+      Answer(res, LoginPage(ElementFilter(fault->omit)));
+      return Dress(look, res);
+    }
     if (fault->endSessions) EndSessionsOf(core, req);
     page(req, res, ElementFilter(fault->omit, fault->refuse));
     if (fault->acceptThenDrop) return DropConnection(req);
     if (fault->acceptThenStatus != 0) return AnswerFaultStatus(res, fault->acceptThenStatus);
-    ApplyPageWeight(weight, res);
+    Dress(look, res);
   };
 }
 
@@ -307,14 +322,16 @@ void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
 
 void AddAssetRoutes(httplib::Server& server) {
   server.Get(std::string(kAssetPrefix) + ".*", [](const Request& req, Response& res) {
-    const auto asset = FindAsset(req.path);
+    auto asset = FindAsset(req.path);
+    if (!asset) asset = FindRoughAsset(req.path);
     if (!asset) {
       res.status = 404;
       res.set_content("practice site: no such asset", "text/plain");
       return;
     }
     std::this_thread::sleep_for(asset->delay);
-    // Every page stays heavy: nothing is taken from the browser's cache.
+    // Every page stays heavy, and the rough pages' font late: nothing is
+    // taken from the browser's cache.
     res.set_header("Cache-Control", "no-store");
     res.set_content(asset->body, asset->content_type);
   });

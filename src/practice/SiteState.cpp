@@ -226,6 +226,11 @@ SiteState ParseState(const json& state) {
     if (!weight) Invalid("page_weight", "expected \"light\" or \"heavy\"");
     parsed.page_weight = *weight;
   }
+  if (state.contains("page_behaviour")) {
+    const auto behaviour = PageBehaviourFromName(String(state, "page_behaviour", ""));
+    if (!behaviour) Invalid("page_behaviour", "expected \"calm\" or \"rough\"");
+    parsed.page_behaviour = *behaviour;
+  }
   if (state.contains("refusal_page")) {
     const auto page = RefusalPageFromName(String(state, "refusal_page", ""));
     if (!page)
@@ -273,6 +278,7 @@ json StateToJson(const SiteState& state, bool with_secrets) {
           {"stocks", stocks},
           {"scheduled_inventory", scheduled},
           {"page_weight", PageWeightName(state.page_weight)},
+          {"page_behaviour", PageBehaviourName(state.page_behaviour)},
           {"refusal_page", RefusalPageName(state.refusal_page)},
           {"submit_guard", state.submit_guard},
           {"rival_empties_inventory_at_confirm", state.rival_empties_inventory_at_confirm}};

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "practice/LocalTime.h"
+#include "practice/PageBehaviour.h"
 #include "practice/PageWeight.h"
 
 namespace practice {
@@ -76,6 +77,7 @@ struct SiteState {
   std::vector<Stock> stocks;
   std::vector<ScheduledInventory> scheduled;  // in order of time
   PageWeight page_weight = PageWeight::Light;
+  PageBehaviour page_behaviour = PageBehaviour::Calm;
   RefusalPage refusal_page = RefusalPage::Confirmation;
   bool submit_guard = false;  // confirmation pages hold their submit back (ConfirmZone.h)
   // Someone else sells the whole general-margin inventory of a stock while

@@ -1,16 +1,22 @@
 // Every locator the flows use finds exactly one element on its practice page,
-// through the product's own WebDriver client and real Chromium. A page whose
-// markup drifted from the page model fails here, under the page's name.
+// through the product's own WebDriver client and real Chromium, on calm pages
+// and on rough ones (banner, notice, suggest list and the rest added). A page
+// whose markup drifted from the page model fails here, under the page's name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <tuple>
 
 #include "browser/ChromeSession.h"
 #include "browser/LocatorQuery.h"
 #include "browser/WebDriverCommands.h"
+#include "practice/PageBehaviour.h"
 #include "practice/Paths.h"
 #include "practice/PracticeSite.h"
 #include "site/PageModel.h"
@@ -21,22 +27,25 @@ namespace {
 namespace loc = tavelune::locators;
 using loc::Page;
 
+// Goes on from the current page through a submit, to the page it leads to.
+using Press = std::function<void(const loc::Element&)>;
+
 // How the check reaches a page of the model on the practice site: open `path`
-// (logged in unless it is the login page), then click `through`, if any, or
+// (logged in unless it is the login page), then press `through`, if any, or
 // walk on with `walk`.
 struct Route {
   const Page* page;
   std::string path;
   const loc::Element* through = nullptr;
-  std::function<void(browser::Session&)> walk = {};
+  std::function<void(browser::Session&, const Press&)> walk = {};
 };
 
 // A genbiki of the default state's position, up to its receipt.
-void PlaceGenbiki(browser::Session& page) {
+void PlaceGenbiki(browser::Session& page, const Press& press) {
   page.Click(loc::kMaxButton);
-  page.ClickToNewPage(loc::kGenbikiConfirm);
+  press(loc::kGenbikiConfirm);
   page.Type(loc::kTradingPasswordField, practice::DefaultAccount().trading_password);
-  page.ClickToNewPage(loc::kDeliverySubmit);
+  press(loc::kDeliverySubmit);
 }
 
 std::vector<Route> Routes() {
@@ -63,7 +72,8 @@ std::vector<Route> Routes() {
   };
 }
 
-class LocatorCheck : public ::testing::TestWithParam<const Page*> {
+class LocatorCheck
+    : public ::testing::TestWithParam<std::tuple<const Page*, practice::PageBehaviour>> {
  protected:
   static void SetUpTestSuite() {
     site_ = std::make_unique<practice::Site>();
@@ -87,12 +97,41 @@ class LocatorCheck : public ::testing::TestWithParam<const Page*> {
   // How many elements of the current page the locator finds, as the flows would look.
   static std::size_t Matches(const loc::Element& element) {
     const browser::LocatorQuery query = browser::ToLocatorQuery(element);
-    const auto found = browser_->client().Execute(
-        browser::Command::FindElements, {browser_->sessionId(), {}},
-        {{"using", query.strategy}, {"value", query.selector}},
-        browser::AnswerTimeLimit(browser::Command::FindElements,
-                                 {settings_.implicitWait, settings_.pageLoadTimeout}));
-    return found.size();
+    return Command(browser::Command::FindElements,
+                   {{"using", query.strategy}, {"value", query.selector}})
+        .size();
+  }
+
+  static nlohmann::json Command(browser::Command command, const nlohmann::json& parameters) {
+    return browser_->client().Execute(
+        command, {browser_->sessionId(), {}}, parameters,
+        browser::AnswerTimeLimit(command, {settings_.implicitWait, settings_.pageLoadTimeout}));
+  }
+
+  static nlohmann::json Script(const char* script, nlohmann::json args = nlohmann::json::array()) {
+    return Command(browser::Command::ExecuteScript, {{"script", script}, {"args", args}});
+  }
+
+  // On rough pages the notice over the bottom of the window takes a click
+  // meant for a button near the end of a long form, and the banner moves
+  // every button: whether the flows' clicks get through is for their own
+  // tests. The check is about the locators, so there the route posts the
+  // element's form by script, the element as its submitter, and waits for
+  // the page that answers.
+  static void Submit(const loc::Element& element) {
+    const browser::LocatorQuery query = browser::ToLocatorQuery(element);
+    const nlohmann::json found = Command(browser::Command::FindElement,
+                                         {{"using", query.strategy}, {"value", query.selector}});
+    Script(
+        "window.__beforeSubmit = true;"
+        "arguments[0].form.requestSubmit(arguments[0]);",
+        nlohmann::json::array({found}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Script("return !window.__beforeSubmit && document.readyState === 'complete';") != true) {
+      if (std::chrono::steady_clock::now() > deadline)
+        throw std::runtime_error("no page answered the submit");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
 
   static std::unique_ptr<practice::Site> site_;
@@ -105,24 +144,46 @@ browser::SessionSettings LocatorCheck::settings_;
 std::unique_ptr<browser::ChromeSession> LocatorCheck::browser_;
 
 TEST_P(LocatorCheck, EveryLocatorOfThePageFindsExactlyOneElement) {
-  const Page& page = *GetParam();
+  const Page& page = *std::get<0>(GetParam());
   ASSERT_TRUE(browser_) << "Chromium did not start";
+  // A fresh default state each time, so that the receipt's genbiki finds its
+  // position again; the login stays.
+  nlohmann::json state = practice::DefaultState();
+  state["page_behaviour"] = practice::PageBehaviourName(std::get<1>(GetParam()));
+  site_->SetState(state);
   const auto routes = Routes();
   const auto route = std::find_if(routes.begin(), routes.end(),
                                   [&](const Route& known) { return known.page == &page; });
   ASSERT_NE(route, routes.end()) << "no practice page is known for " << page.name;
 
   // The login page answers its form also to a logged-in browser.
+  const Press press = [&](const loc::Element& element) {
+    if (std::get<1>(GetParam()) == practice::PageBehaviour::Rough)
+      Submit(element);
+    else
+      browser_->ClickToNewPage(element);
+  };
   browser_->Navigate(site_->BaseUrl() + route->path);
-  if (route->through) browser_->ClickToNewPage(*route->through);
-  if (route->walk) route->walk(*browser_);
+  if (route->through) press(*route->through);
+  if (route->walk) route->walk(*browser_, press);
+  // The rough pages are what this row checks, not calm ones by mistake.
+  const bool rough = std::get<1>(GetParam()) == practice::PageBehaviour::Rough;
+  EXPECT_EQ(Script("return !!document.getElementById(arguments[0]);",
+                   nlohmann::json::array({practice::kRoughBannerId})),
+            rough);
 
   for (const loc::Element* element : page.elements)
     EXPECT_EQ(Matches(*element), 1u) << page.name << ": element " << element->key
                                      << " is not found exactly once by " << element->value;
 }
 
-INSTANTIATE_TEST_SUITE_P(PageModel, LocatorCheck, ::testing::ValuesIn(loc::kPages),
-                         [](const auto& row) { return std::string(row.param->name); });
+INSTANTIATE_TEST_SUITE_P(PageModel, LocatorCheck,
+                         ::testing::Combine(::testing::ValuesIn(loc::kPages),
+                                            ::testing::Values(practice::PageBehaviour::Calm,
+                                                              practice::PageBehaviour::Rough)),
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param)->name) + "_" +
+                                  practice::PageBehaviourName(std::get<1>(row.param));
+                         });
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Real Chromium through ChromeDriver walks the engine's page flows on the
 // practice site with every locator the flows use, and the ledger shows what
 // each flow placed.
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "SiteFixture.h"
 #include "WebDriver.h"
 #include "practice/ConfirmZone.h"
 #include "practice/Ledger.h"
+#include "practice/PageBehaviour.h"
 
 namespace practice {
 void PrintTo(OrderKind kind, std::ostream* out) { *out << OrderKindName(kind); }
@@ -361,6 +364,134 @@ TEST_F(BrowserFlows, SellThatForgetsTheValidityIsRefused) {
 
   EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "期間を選択してください"));
   EXPECT_EQ(site.Ledger(), json::array());
+}
+
+// Rough pages in Chromium: each addition does what it is there for. The
+// login goes in on calm pages; the state then turns rough and the session
+// stays.
+class RoughPages : public BrowserFlows {
+ protected:
+  void SetUp() override {
+    BrowserFlows::SetUp();
+    Login();
+    json state = practice::DefaultState();
+    state["page_behaviour"] = "rough";
+    site.SetState(state);
+  }
+
+  // Polls `script` until it answers true, for at most `limit`.
+  bool Becomes(const std::string& script, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (browser->Execute(script) != true) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  // Whether the element at the centre of the page model's `element` is
+  // inside the element with id `cover`.
+  std::string CoveredBy(const loc::Element& element, const char* cover) {
+    return "var e=document.evaluate(\"" + std::string(element.value) +
+           "\",document,null,9,null).singleNodeValue;var r=e.getBoundingClientRect();"
+           "var top=document.elementFromPoint(r.left+r.width/2,r.top+r.height/2);"
+           "return !!top&&!!top.closest('#" +
+           cover + "');";
+  }
+};
+
+TEST_F(RoughPages, TheBannerMovesTheHeaderWithinAFewBeats) {
+  browser->Navigate(site.BaseUrl() + "/Top/");
+  const std::string top = "return document.evaluate(\"" + std::string(loc::kSearchInput.value) +
+                          "\",document,null,9,null).singleNodeValue.getBoundingClientRect().top;";
+  const double first = browser->Execute(top).get<double>();
+  // Two beats of the banner, and time to spare on a busy machine.
+  EXPECT_TRUE(Becomes("return Math.abs((function(){" + top + "})()-" + std::to_string(first) +
+                          ")>=" + std::to_string(practice::kBannerTallPx - 10) + ";",
+                      std::chrono::milliseconds(3 * practice::kBannerPeriodMs)));
+}
+
+TEST_F(RoughPages, TheSuggestListCoversTheSearchButtonForAWhileAndTheNoticeTheBottom) {
+  browser->Navigate(site.BaseUrl() + "/Top/");
+  EXPECT_EQ(browser->Execute("var top=document.elementFromPoint(innerWidth/2,innerHeight-10);"
+                             "return !!top&&!!top.closest('#" +
+                             std::string(practice::kRoughNoticeId) + "');"),
+            true);
+  EXPECT_EQ(browser->Execute(CoveredBy(loc::kSearchButton, practice::kRoughSuggestId)), false);
+  // Looked at by the page right after each keystroke: the list is open for
+  // a while only, and a busy machine may take that long to ask.
+  browser->Execute(
+      "document.addEventListener('input',function(){setTimeout(function(){"
+      "window.__covered=(function(){" +
+      CoveredBy(loc::kSearchButton, practice::kRoughSuggestId) + "})();},0);});");
+  browser->Type(At(loc::kSearchInput), "1001");
+  EXPECT_EQ(browser->Execute("return window.__covered;"), true);
+  EXPECT_TRUE(Becomes(
+      "return !(function(){" + CoveredBy(loc::kSearchButton, practice::kRoughSuggestId) + "})();",
+      std::chrono::milliseconds(3 * practice::kSuggestOpenMs)));
+}
+
+TEST_F(RoughPages, ImageLinksAndTheSearchButtonRollOverAndBack) {
+  browser->Navigate(site.BaseUrl() + "/Top/");
+  const json seen = browser->Execute(
+      "function over(e,kind){e.dispatchEvent(new MouseEvent(kind,{bubbles:true}));}"
+      "var img=document.evaluate(\"" +
+      std::string(loc::kOrderMenuLink.value) +
+      "\",document,null,9,null).singleNodeValue;var out=img.src;over(img,'mouseover');"
+      "var lit=img.src;over(img,'mouseout');"
+      "var button=document.evaluate(\"" +
+      std::string(loc::kSearchButton.value) +
+      "\",document,null,9,null).singleNodeValue;over(button,'mouseover');"
+      "var buttonLit=button.style.backgroundImage;over(button,'mouseout');"
+      "return {swapped: lit!==out, back: img.src===out, buttonLit: buttonLit!=='',"
+      " buttonBack: button.style.backgroundImage===''};");
+  EXPECT_EQ(seen,
+            json({{"swapped", true}, {"back", true}, {"buttonLit", true}, {"buttonBack", true}}))
+      << seen.dump();
+}
+
+TEST_F(RoughPages, TheLateFontLoadsAndSetsTheLines) {
+  browser->Navigate(site.BaseUrl() + "/Top/");
+  ASSERT_TRUE(
+      Becomes("var s='';document.fonts.forEach(function(f){"
+              "if(f.family.indexOf('PracticeLate')>=0)s=f.status;});return s==='loaded';",
+              std::chrono::milliseconds(10 * practice::kLateFontDelayMs)));
+  // A line in the late font is taller than one in the fallback alone.
+  const json heights = browser->Execute(
+      "function line(family){var s=document.createElement('span');s.textContent='a b';"
+      "if(family)s.style.fontFamily=family;s.style.display='inline-block';"
+      "document.body.appendChild(s);var h=s.getBoundingClientRect().height;s.remove();return h;}"
+      "return [line(''), line('sans-serif')];");
+  EXPECT_GT(heights[0].get<double>(), heights[1].get<double>() + 2) << heights.dump();
+}
+
+// The page writes the count with separators once the field is left; the
+// order goes in, and is booked, as that number.
+TEST_F(RoughPages, TheCountWrittenWithSeparatorsIsBookedAsItsNumber) {
+  browser->Navigate(site.BaseUrl() + "/Order/sell/");
+  browser->Type(At(loc::kQuantityField), "1000");
+  const std::string count_field =
+      "document.getElementsByName('" + std::string(field::kQuantity) + "')[0]";
+  EXPECT_EQ(browser->Execute(count_field + ".blur();return " + count_field + ".value;"), "1,000");
+  // Clicks through the banner and the notice are the flows' business: the
+  // choices go in by script here.
+  browser->Execute("var f=" + count_field +
+                   ".form;function pick(n,v){f.querySelector('input[name='+n+'][value='+v+']')"
+                   ".checked=true;}f.elements['" +
+                   std::string(field::kStock) +
+                   "'].value='1001';pick('sasinari','open');pick('kikan','today');"
+                   "pick('kozaKbn','general');pick('shinyoKbn','general');"
+                   "f.requestSubmit(f.elements['" +
+                   std::string(loc::kConfirmOrderButton.value) + "']);");
+  browser->Type(At(loc::kTradingPasswordField), kTradingPassword);
+  EXPECT_TRUE(
+      Contains(browser->Execute("return document.body.innerText;").get<std::string>(), "1,000株"));
+  browser->Execute("var s=document.getElementById('" + std::string(loc::kOrderSubmit.key) +
+                   "');s.form.requestSubmit(s);");
+  ExpectReceipt();
+  const json ledger = site.Ledger();
+  ASSERT_EQ(ledger.size(), 1u);
+  EXPECT_EQ(ledger[0].at("quantity"), 1000);
 }
 
 }  // namespace
