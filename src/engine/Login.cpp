@@ -43,18 +43,11 @@ void SubmitLoginForm() {
 
 namespace tavelune {
 
-LoginOutcome LogInToSite(const Param&) {
-  if (Smbc_GetLoginFlag()) return LoginOutcome::LoggedIn;
+namespace {
 
-  if (Smbc_ChkHoliday() == RET_NG) {
-    Smbc_SetLoginFlag(false);
-    Smbc_WriteLog(kNightlyStopLine);
-    return LoginOutcome::NightlyStop;
-  }
-
-  // Outside the step group: a Chrome that cannot start goes to the caller.
-  OpenNewSession();
-
+// The login form filled and sent in the current session, under the login's
+// failure handler.
+LoginOutcome SubmitLoginInCurrentSession() {
   bool credentialsRefused = false;
   const bool loggedIn = RunSiteSteps(
       [&] {
@@ -71,6 +64,33 @@ LoginOutcome LogInToSite(const Param&) {
   Smbc_SetLoginFlag(true);
   Smbc_WriteLog("OK:SMBC日興証券へログイン成功");
   return LoginOutcome::LoggedIn;
+}
+
+bool RefusedByTheNightlyStop() {
+  if (Smbc_ChkHoliday() == RET_OK) return false;
+  Smbc_SetLoginFlag(false);
+  Smbc_WriteLog(kNightlyStopLine);
+  return true;
+}
+
+}  // namespace
+
+LoginOutcome LogInToSite(const Param&) {
+  if (Smbc_GetLoginFlag()) return LoginOutcome::LoggedIn;
+  if (RefusedByTheNightlyStop()) return LoginOutcome::NightlyStop;
+  // Outside the step group: a Chrome that cannot start goes to the caller.
+  OpenNewSession();
+  return SubmitLoginInCurrentSession();
+}
+
+LoginOutcome LogInAgainInTheSameBrowser(const Param& param) {
+  Smbc_SetLoginFlag(false);
+  SiteSession* session = CurrentSiteSession();
+  if (!session) return LogInToSite(param);
+  if (RefusedByTheNightlyStop()) return LoginOutcome::NightlyStop;
+  // What was typed ahead stood on a page the login replaces.
+  session->typedAheadCode.reset();
+  return SubmitLoginInCurrentSession();
 }
 
 }  // namespace tavelune

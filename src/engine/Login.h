@@ -15,4 +15,9 @@ enum class LoginOutcome {
 // Smbc_Login, answering how it ended.
 LoginOutcome LogInToSite(const Param& param);
 
+// After the site ended the session: the login again in the browser that
+// stands there, as a user would, without the seconds a new Chrome takes.
+// Without a session it is LogInToSite.
+LoginOutcome LogInAgainInTheSameBrowser(const Param& param);
+
 }  // namespace tavelune

@@ -79,9 +79,8 @@ void WithSessionRenewal(const std::function<void()>& steps) {
       ++gSessionRenewals;
     }
     Smbc_WriteLog(kSessionEndedLine);
-    Smbc_SetLoginFlag(false);
     // Refused credentials are never typed again: the login says so and ends it.
-    if (LogInToSite({}) != LoginOutcome::LoggedIn)
+    if (LogInAgainInTheSameBrowser({}) != LoginOutcome::LoggedIn)
       throw std::runtime_error("the login after the site ended the session failed");
   }
 }

@@ -70,10 +70,10 @@ class Stumble : public FlowFixture, public ::testing::WithParamInterface<StepCas
 TEST_P(Stumble, ASessionTheSiteEndedIsLoggedInAgainAtOnceAndBothLegsArePlaced) {
   AtTheStep([this] { site.loginFormAfter.insert(GetParam().clicked.value); });
   site.onReload = nullptr;
-  // The next session's pages are whole again.
+  // Once logged in again, the pages are whole again.
   const auto stumble = site.onStep;
   site.onStep = [this, stumble](const std::string& step) {
-    if (step == "open") site.loginFormAfter.clear();
+    if (step.rfind("navigate ", 0) == 0) site.loginFormAfter.clear();
     stumble(step);
   };
   Run();
@@ -91,7 +91,9 @@ TEST_P(Stumble, ASessionTheSiteEndedIsLoggedInAgainAtOnceAndBothLegsArePlaced) {
   }
   EXPECT_THAT(lines, ElementsAreArray(expected));
   EXPECT_EQ(Submits(), 2) << "each leg submitted once";
-  EXPECT_EQ(site.sessionsOpened, 2);
+  // Logged in again in the same browser, without the seconds a new Chrome takes.
+  EXPECT_EQ(site.sessionsOpened, 1);
+  EXPECT_EQ(site.Steps("navigate").size(), 2u);
 }
 
 TEST_P(Stumble, AnErrorAnswerIsAskedForAgainAtOnceAndBothLegsArePlaced) {
@@ -128,7 +130,8 @@ TEST_F(FlowFixture, ASiteThatKeepsEndingTheSessionIsLoggedInAgainTwiceThenTheLoo
   Smbc_GetStockNum(CrossParam());
   EXPECT_THAT(log.Messages(), ElementsAre(kLoggedIn, kSessionEnded, kLoggedIn, kSessionEnded,
                                           kLoggedIn, "NG:在庫数の取得処理に失敗"));
-  EXPECT_EQ(site.sessionsOpened, 3);
+  EXPECT_EQ(site.sessionsOpened, 1);
+  EXPECT_EQ(site.Steps("click " + X(loc::kLoginSubmitClass)).size(), 3u);
   EXPECT_EQ(site.sessionsOpen, 0);
 }
 
@@ -148,7 +151,8 @@ TEST_F(FlowFixture, RefusedCredentialsAfterTheSiteEndedTheSessionAreNotTypedAgai
   ASSERT_EQ(Smbc_Login({}), RET_OK);
   // The new login is answered with the login form again: the credentials were refused.
   site.onStep = [this](const std::string& step) {
-    if (step == "open") site.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value};
+    if (step.rfind("navigate ", 0) == 0)
+      site.goneAfter[loc::kLoginSubmitClass.value] = {loc::kSearchInput.value};
   };
   Smbc_GetStockNum(CrossParam());
   EXPECT_THAT(log.Messages(), ElementsAre(kLoggedIn, kSessionEnded, "NG:SMBC日興証券へログイン失敗",
