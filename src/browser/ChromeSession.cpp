@@ -4,8 +4,10 @@
 #include <thread>
 #include <utility>
 
+#include "browser/ActionSelfCheck.h"
 #include "browser/DocumentMark.h"
 #include "browser/DriverMessages.h"
+#include "browser/HitTarget.h"
 #include "browser/LocatorQuery.h"
 #include "browser/PageLookup.h"
 #include "browser/PointerClick.h"
@@ -72,6 +74,25 @@ void ChromeSession::Start(const std::filesystem::path& chromedriver,
   CreateSession(chrome);
   Call(Command::SetWindowRect, {}, WindowSizeParameters(settings_));
   Call(Command::SetTimeouts, {}, TimeoutParameters(waits_.implicitWait, waits_.pageLoadTimeout));
+  plainActions_ = !PacedActionsHold();
+  Navigate("about:blank");
+}
+
+bool ChromeSession::PacedActionsHold() {
+  try {
+    Navigate(SelfCheckPageUrl());
+    const Json found = Call(Command::ExecuteScript, {}, SelfCheckElementsScript());
+    std::vector<std::string> elements;
+    for (const Json& element : found.is_array() ? found : Json::array())
+      elements.push_back(StringMember(element, kElementReferenceKey, Command::ExecuteScript));
+    const std::vector<FormEntry> entries = SelfCheckEntries();
+    if (elements.size() != entries.size()) return false;
+    Call(Command::PerformActions, {}, FillActionsParameters(entries, elements, true));
+    return SelfCheckPassed(Call(Command::ExecuteScript, {}, SelfCheckLogScript()));
+  } catch (const Error&) {
+    // Whatever stood in the way, plain actions do not depend on it.
+    return false;
+  }
 }
 
 void ChromeSession::CreateSession(const std::optional<std::filesystem::path>& chrome) {
@@ -125,57 +146,33 @@ void ChromeSession::FindAhead(const Locator& locator) {
   if (auto element = FindNow(locator)) foundAhead_ = FoundElement{locator, std::move(*element)};
 }
 
-std::string ChromeSession::ClickOn(const Locator& locator, bool mayHaveLeftThePage) {
+template <class Use>
+std::string ChromeSession::UseElement(const Locator& locator, Use&& use) {
   NoteLocator(locator);
-  const auto send = [&](const std::string& element) {
-    if (!mayHaveLeftThePage) {
-      // Unlike a pointer action, Element Click mostly comes back with the page
-      // it led to loaded (a form's submit may answer sooner: ClickToNewPage).
-      Call(Command::ElementClick, element);
-      return;
-    }
-    try {
-      Call(Command::PerformActions, {}, PointerClickParameters(element));
-    } catch (const Error& error) {
-      if (PointerClickWasNotDispatched(error.code())) throw;
-      throw ClickSentError(error.code(), error.what());
-    }
-  };
   const auto ahead = std::exchange(foundAhead_, std::nullopt);
   if (ahead && ahead->locator == locator) {
     try {
-      send(ahead->element);
+      use(ahead->element);
       return ahead->element;
-    } catch (const ClickSentError&) {
-      throw;
     } catch (const Error& error) {
       // The page it was found on has gone; nothing was clicked: look on this one.
       if (error.code() != ErrorCode::StaleElementReference) throw;
     }
   }
   const std::string element = FindElement(locator);
-  send(element);
+  use(element);
   return element;
 }
 
-void ChromeSession::Click(const Locator& locator) { ClickOn(locator, false); }
+void ChromeSession::Click(const Locator& locator) {
+  // Unlike a pointer action, Element Click mostly comes back with the page
+  // it led to loaded (a form's submit may answer sooner: ClickToNewPage).
+  UseElement(locator, [&](const std::string& element) { Call(Command::ElementClick, element); });
+}
 
 void ChromeSession::Choose(const Locator& locator) {
-  // A pointer action answers in a fraction of Element Click's time, but it
-  // clicks whatever lies over the element's centre, where Element Click would
-  // refuse: so the choice itself is read back.
-  static constexpr const char* kIsPicked = R"(
-    const label = arguments[0].closest('label');
-    const control = label ? label.control : arguments[0];
-    return !!control && control.checked === true;)";
-  const std::string element = FindElement(locator);
-  Call(Command::PerformActions, {}, PointerClickParameters(element));
-  const Json picked = Call(
-      Command::ExecuteScript, {},
-      Json{{"script", kIsPicked}, {"args", Json::array({Json{{kElementReferenceKey, element}}})}});
-  if (picked != true)
-    throw Error(ErrorCode::ElementClickIntercepted,
-                "Choose: the choice was not picked (another element took the click)");
+  NoteLocator(locator);
+  FillByPointer({ChoiceEntry(locator)});
 }
 
 void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
@@ -184,78 +181,148 @@ void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
     Session::Fill(entries);
     return;
   }
+  FillByPointer(entries);
+}
+
+void ChromeSession::FillByPointer(const std::vector<FormEntry>& entries) {
   foundAhead_.reset();
   std::vector<EntryState> states;
-  const std::vector<std::string> elements = FindForm(entries, states);
+  std::vector<bool> clear;
+  bool leadArmed = false;
+  const std::vector<std::string> elements = FindForm(entries, states, clear, leadArmed);
   for (const auto& [first, end] : FillRuns(entries, states)) {
-    const auto from = [first = first, end = end](const auto& all) {
-      return std::vector(all.begin() + static_cast<long>(first),
-                         all.begin() + static_cast<long>(end));
-    };
-    const auto runEntries = from(entries);
-    const auto runElements = from(elements);
-    Call(Command::PerformActions, {}, FillActionsParameters(runEntries, runElements));
-    const auto after = EntryStates(Call(Command::ExecuteScript, {}, FormStateScript(runElements)),
-                                   runElements.size());
-    CheckFilled(runEntries, runElements, from(states), after);
-    // What a later run types into the same field comes after this run's text.
-    for (size_t i = 0; i < entries.size(); ++i)
-      for (size_t j = 0; j < runElements.size(); ++j)
-        if (elements[i] == runElements[j]) states[i] = after[j];
+    for (size_t i = first; i < end;) {
+      if (!clear[i]) {
+        // Element Send Keys and Element Click refuse an element that is
+        // covered or not shown rather than act on another.
+        NoteLocator(entries[i].locator);
+        if (entries[i].text)
+          Call(Command::ElementSendKeys, elements[i], Json{{"text", *entries[i].text}});
+        else
+          Call(Command::ElementClick, elements[i]);
+        leadArmed = false;
+        ++i;
+        continue;
+      }
+      size_t runEnd = i;
+      while (runEnd < end && clear[runEnd]) ++runEnd;
+      const bool armed = i == 0 && leadArmed;
+      leadArmed = false;
+      const size_t stopped = FillRun(entries, elements, i, runEnd, armed ? &states : nullptr);
+      // What the guard stopped got nothing of the action: it goes one by one.
+      for (size_t k = stopped; k < runEnd; ++k) clear[k] = false;
+      i = stopped;
+    }
   }
 }
 
+size_t ChromeSession::FillRun(const std::vector<FormEntry>& entries,
+                              const std::vector<std::string>& elements, size_t first, size_t end,
+                              const std::vector<EntryState>* before) {
+  const auto from = [first, end](const auto& all) {
+    return std::vector(all.begin() + static_cast<long>(first),
+                       all.begin() + static_cast<long>(end));
+  };
+  const auto runEntries = from(entries);
+  const auto runElements = from(elements);
+  // A later run's fields hold what the runs and entries before it typed.
+  const std::vector<EntryState> runBefore =
+      before ? from(*before)
+             : EntryStates(Call(Command::ExecuteScript, {}, ArmedStateScript(runElements)),
+                           runElements.size());
+  Call(Command::PerformActions, {}, FillActionsParameters(runEntries, runElements, !plainActions_));
+  const ReadBack after =
+      ReadBackOf(Call(Command::ExecuteScript, {}, ReadBackScript(runElements)), runElements.size());
+  const size_t reached = after.stoppedAt.value_or(runElements.size());
+  const auto upTo = [reached](const auto& all) {
+    return std::vector(all.begin(), all.begin() + static_cast<long>(reached));
+  };
+  CheckFilled(upTo(runEntries), upTo(runElements), upTo(runBefore), upTo(after.states));
+  return first + reached;
+}
+
 std::vector<std::string> ChromeSession::FindForm(const std::vector<FormEntry>& entries,
-                                                 std::vector<EntryState>& states) {
+                                                 std::vector<EntryState>& states,
+                                                 std::vector<bool>& clear, bool& leadArmed) {
   const auto found =
       FoundElements(Call(Command::ExecuteScript, {}, FindFormScript(entries)), entries.size());
   std::vector<std::string> elements;
   bool lookedAgain = false;
+  leadArmed = true;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (found[i].element) {
       elements.push_back(*found[i].element);
       states.push_back(found[i].state);
+      clear.push_back(found[i].clear);
       continue;
     }
-    // Not there yet (or a link text): Find Element waits for it as a lone step would.
+    // Not there yet (or a link text): Find Element waits for it as a lone
+    // step would. Whether it is clear to click is looked at no more: Element
+    // Click or Element Send Keys takes it.
     elements.push_back(FindElement(entries[i].locator));
     states.push_back({});
+    clear.push_back(false);
     lookedAgain = true;
   }
-  // The page may have moved on while Find Element waited: read every entry again.
-  if (lookedAgain)
-    states =
-        EntryStates(Call(Command::ExecuteScript, {}, FormStateScript(elements)), entries.size());
+  // The page may have moved on while Find Element waited: read every entry
+  // again (which disarms the guard; the first run arms it anew).
+  if (lookedAgain) {
+    states = ReadBackOf(Call(Command::ExecuteScript, {}, ReadBackScript(elements)), entries.size())
+                 .states;
+    leadArmed = false;
+  }
   return elements;
 }
 
 void ChromeSession::ClickToNewPage(const Locator& locator) {
-  // Marked before the click: whatever the click starts, the old document
-  // keeps the mark until a new one has replaced it.
-  const std::string mark = MarkDocument();
-  // The page change is awaited here, so the quicker pointer click will do.
-  ClickOn(locator, true);
+  // Marked in the same script that looks at the element: whatever the click
+  // starts, the old document keeps the mark until a new one has replaced it.
+  const std::string mark = std::to_string(++documentMarks_);
+  bool clear = false;
+  const std::string element = UseElement(locator, [&](const std::string& candidate) {
+    clear = ClearToClick(Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark)));
+  });
   try {
-    AwaitNewDocument(mark);
+    // The page change is awaited below, so the quicker pointer click will do
+    // where nothing lies over the element; else Element Click, which refuses
+    // a covered element before it sends anything.
+    if (clear)
+      Call(Command::PerformActions, {}, PointerClickParameters(element, !plainActions_));
+    else
+      Call(Command::ElementClick, element);
+  } catch (const Error& error) {
+    if (PointerClickWasNotDispatched(error.code()) ||
+        error.code() == ErrorCode::ElementClickIntercepted)
+      throw;
+    throw ClickSentError(error.code(), error.what());
+  }
+  bool replaced = false;
+  try {
+    replaced = AwaitNewDocument(mark);
   } catch (const Error& error) {
     throw ClickSentError(error.code(), error.what());
   }
+  if (!replaced)
+    throw Error(ErrorCode::ElementClickIntercepted,
+                "the element moved or was covered at the click; the click was stopped before "
+                "anything reached the page");
 }
 
-std::string ChromeSession::MarkDocument() {
-  const std::string mark = std::to_string(++documentMarks_);
-  Call(Command::ExecuteScript, {}, DocumentMarkScript(mark));
-  return mark;
-}
-
-void ChromeSession::AwaitNewDocument(const std::string& mark) {
+bool ChromeSession::AwaitNewDocument(const std::string& mark) {
   // ChromeDriver may answer a click before the navigation it started has
   // replaced the page, and a page may post its form some time after the
   // click: until the mark has gone, the document shown is still the old one.
   const auto deadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
   for (;;) {
     try {
-      if (!HoldsDocumentMark(Call(Command::ExecuteScript, {}, DocumentMarkedScript(mark)))) return;
+      switch (DocumentStateOf(Call(Command::ExecuteScript, {}, DocumentMarkedScript(mark)))) {
+        case DocumentState::Replaced:
+          return true;
+        case DocumentState::ClickStopped:
+          return false;
+        case DocumentState::Marked:
+          break;
+      }
     } catch (const Error& error) {
       if (!IsPassingNavigationError(error.code())) throw;
     }

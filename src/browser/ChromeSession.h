@@ -39,6 +39,7 @@ class ChromeSession final : public Session {
   std::string CurrentUrl() override;
   std::string Title() override;
   void Close() noexcept override;
+  bool UsesPlainActions() const override { return plainActions_; }
 
   // For tests and the benchmark.
   WebDriverClient& client() { return *client_; }
@@ -62,18 +63,27 @@ class ChromeSession final : public Session {
   std::optional<std::string> FindNow(const Locator& locator);
   void SetImplicitWait(std::chrono::milliseconds wait);
   // The entries' elements, found in one script where they are there already,
-  // and what they hold.
+  // what they hold and whether each is clear to click; `leadArmed` tells
+  // whether the click guard expects the leading clear entries' clicks.
   std::vector<std::string> FindForm(const std::vector<FormEntry>& entries,
-                                    std::vector<EntryState>& states);
-  // Marks the current document so that its replacement can be told from it;
-  // returns the mark.
-  std::string MarkDocument();
-  void AwaitNewDocument(const std::string& mark);
-  // Clicks the element found ahead for the locator, or else finds it now, and
-  // returns the element clicked. With mayHaveLeftThePage, the click is a
-  // pointer action and a failure once it may have reached the page throws
-  // ClickSentError; without, it is Element Click.
-  std::string ClickOn(const Locator& locator, bool mayHaveLeftThePage);
+                                    std::vector<EntryState>& states, std::vector<bool>& clear,
+                                    bool& leadArmed);
+  // The entries as pointer clicks and keys where they are clear to click,
+  // the rest with Element Send Keys and Element Click.
+  void FillByPointer(const std::vector<FormEntry>& entries);
+  // Entries [first, end) in one action, judged by their read-back; returns
+  // where the guard stopped the action (end when it did not).
+  size_t FillRun(const std::vector<FormEntry>& entries, const std::vector<std::string>& elements,
+                 size_t first, size_t end, const std::vector<EntryState>* before);
+  // Waits for a document without the mark; false when the click guard stopped
+  // the click instead, so that nothing reached the page.
+  bool AwaitNewDocument(const std::string& mark);
+  // The element found ahead for the locator, or else the one found now, given
+  // to `use`; an element found ahead whose page has gone is looked for again.
+  template <class Use>
+  std::string UseElement(const Locator& locator, Use&& use);
+  // Whether paced actions hold in this browser (ActionSelfCheck.h).
+  bool PacedActionsHold();
 
   struct FoundElement {
     Locator locator;
@@ -89,6 +99,7 @@ class ChromeSession final : public Session {
   std::string sessionId_;
   std::optional<FoundElement> foundAhead_;
   unsigned long documentMarks_ = 0;
+  bool plainActions_ = false;
   bool closed_ = false;
 };
 

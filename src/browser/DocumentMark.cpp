@@ -1,6 +1,7 @@
 #include "browser/DocumentMark.h"
 
 #include "browser/Error.h"
+#include "browser/HitTarget.h"
 
 namespace browser {
 
@@ -17,14 +18,18 @@ nlohmann::json DocumentMarkScript(const std::string& mark) {
 }
 
 nlohmann::json DocumentMarkedScript(const std::string& mark) {
-  return {{"script", std::string("return window.") + kMarkProperty + " === arguments[0];"},
+  return {{"script", std::string("if (window.") + kMarkProperty +
+                         " !== arguments[0]) return 'replaced';\n"
+                         "return " +
+                         kGuardTripped + " >= 0 ? 'stopped' : 'marked';"},
           {"args", nlohmann::json::array({mark})}};
 }
 
-bool HoldsDocumentMark(const nlohmann::json& answer) {
-  if (!answer.is_boolean())
-    throw Error(ErrorCode::ProtocolError, "Execute Script: the document mark is not a boolean");
-  return answer.get<bool>();
+DocumentState DocumentStateOf(const nlohmann::json& answer) {
+  if (answer == "replaced") return DocumentState::Replaced;
+  if (answer == "marked") return DocumentState::Marked;
+  if (answer == "stopped") return DocumentState::ClickStopped;
+  throw Error(ErrorCode::ProtocolError, "Execute Script: the document's state has another shape");
 }
 
 }  // namespace browser

@@ -11,9 +11,16 @@ namespace browser {
 
 // Execute Script parameters that put `mark` on the current document.
 nlohmann::json DocumentMarkScript(const std::string& mark);
-// Execute Script parameters that answer whether the current document holds `mark`.
+enum class DocumentState {
+  Replaced,     // a new document, without the mark
+  Marked,       // still the marked one
+  ClickStopped  // still the marked one, and the click guard stopped the click
+};
+// Execute Script parameters that answer how the current document stands
+// against `mark` (see HitTarget.h for the guard); the answer reads with
+// DocumentStateOf.
 nlohmann::json DocumentMarkedScript(const std::string& mark);
-// Reads the answer; throws browser::Error(ProtocolError) for one of another shape.
-bool HoldsDocumentMark(const nlohmann::json& answer);
+// Throws browser::Error(ProtocolError) for an answer of another shape.
+DocumentState DocumentStateOf(const nlohmann::json& answer);
 
 }  // namespace browser

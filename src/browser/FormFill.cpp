@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "browser/HitTarget.h"
 #include "browser/PageLookup.h"
 #include "browser/PointerClick.h"
 #include "browser/WebDriverCommands.h"
@@ -12,20 +13,35 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A choice is picked when its control is checked: the element itself, or the
-// control of the label it lies in (a label's text stands for its radio button).
+// A choice is picked as the page shows it: the input it is, wraps or names
+// through its label (or the one input it holds) checked, or else the radio or
+// check box role it is or lies in marked aria-checked. A label styled by
+// script with none of these the script cannot judge: null.
 // A field's text is read as the page may have rewritten it when it lost the
 // focus: full-width characters as their ASCII forms, without separators.
 constexpr const char* kStateOf = R"(
-  const stateOf = (el) => {
+  const pickedOf = (el) => {
+    const box = 'input[type=radio],input[type=checkbox]';
     const label = el.closest('label');
-    const control = label ? label.control : el;
+    let control = el.matches(box) ? el : label && label.control && label.control.matches(box)
+        ? label.control : null;
+    if (!control) {
+      const inner = el.querySelectorAll(box);
+      if (inner.length === 1) control = inner[0];
+    }
+    if (control) return [control.checked === true, control.type === 'radio' ? control.name : null];
+    const role = el.closest('[role=radio],[role=checkbox]');
+    if (!role) return [null, null];
+    const radios = role.getAttribute('role') === 'radio' && role.closest('[role=radiogroup]');
+    return [role.getAttribute('aria-checked') === 'true',
+            radios ? 'role ' + [...document.querySelectorAll('[role=radiogroup]')].indexOf(radios)
+                   : null];
+  };
+  const stateOf = (el) => {
     const hasValue = typeof el.value === 'string';
     return [hasValue && el.type !== 'password'
                 ? el.value.normalize('NFKC').replace(/[,\s]/g, '') : null,
-            hasValue ? el.value.length : -1,
-            !!control && control.checked === true,
-            control && control.type === 'radio' ? control.name : null];
+            hasValue ? el.value.length : -1, ...pickedOf(el)];
   };)";
 
 constexpr const char* kEndKey = "\xEE\x80\x90";  // U+E010, End
@@ -41,12 +57,13 @@ Error BadAnswer(const char* what) {
 EntryState StateFrom(const Json& state) {
   const auto textOrNull = [](const Json& member) { return member.is_string() || member.is_null(); };
   if (!state.is_array() || state.size() != 4 || !textOrNull(state[0]) ||
-      !state[1].is_number_integer() || !state[2].is_boolean() || !textOrNull(state[3]))
+      !state[1].is_number_integer() || !(state[2].is_boolean() || state[2].is_null()) ||
+      !textOrNull(state[3]))
     throw BadAnswer("the form's state has another shape");
   EntryState out;
   if (state[0].is_string()) out.value = state[0].get<std::string>();
   out.length = state[1].get<long>();
-  out.picked = state[2].get<bool>();
+  if (state[2].is_boolean()) out.picked = state[2].get<bool>();
   if (state[3].is_string()) out.group = state[3].get<std::string>();
   return out;
 }
@@ -66,20 +83,46 @@ bool FillsAsKeyActions(const std::vector<FormEntry>& entries) {
 
 Json FindFormScript(const std::vector<FormEntry>& entries) {
   std::vector<Locator> locators;
-  for (const FormEntry& entry : entries) locators.push_back(entry.locator);
-  const std::string script = std::string(kStateOf) + kFindNowFunction + R"(
-  return arguments[0].map((query) => {
-    const el = findNow(query);
-    return el ? [el, stateOf(el)] : null;
+  Json choices = Json::array();
+  for (const FormEntry& entry : entries) {
+    locators.push_back(entry.locator);
+    choices.push_back(!entry.text);
+  }
+  // The guard expects the clicks of the entries clear to click up to the
+  // first that is not: the first action, if it starts with the first entry,
+  // clicks those or fewer, in order.
+  const std::string script = std::string(kStateOf) + kFindNowFunction + kHitTargetFunctions + R"(
+  const choices = arguments[1];
+  const found = arguments[0].map(findNow);
+  return clearToClick(found).then((clear) => {
+    const states = found.map((el) => el && stateOf(el));
+    const lead = [];
+    for (let i = 0; i < found.length; ++i) {
+      if (choices[i] && states[i] && states[i][2] === null) clear[i] = false;
+      if (!clear[i]) break;
+      lead.push(found[i]);
+    }
+    armGuard(lead);
+    return found.map((el, i) => el ? [el, states[i], clear[i]] : null);
   });)";
-  return Json{{"script", script}, {"args", Json::array({LocatorQueries(locators)})}};
+  return Json{{"script", script}, {"args", Json::array({LocatorQueries(locators), choices})}};
 }
 
-Json FormStateScript(const std::vector<std::string>& elements) {
+Json ArmedStateScript(const std::vector<std::string>& elements) {
+  Json references = Json::array();
+  for (const std::string& element : elements) references.push_back(ElementReference(element));
+  const std::string script = std::string(kStateOf) + kHitTargetFunctions + R"(
+  armGuard(arguments[0]);
+  return arguments[0].map(stateOf);)";
+  return Json{{"script", script}, {"args", Json::array({references})}};
+}
+
+Json ReadBackScript(const std::vector<std::string>& elements) {
   Json references = Json::array();
   for (const std::string& element : elements) references.push_back(ElementReference(element));
   const std::string script = std::string(kStateOf) + R"(
-  return arguments[0].map(stateOf);)";
+  return [arguments[0].map(stateOf), )" +
+                             kGuardTripped + "];";
   return Json{{"script", script}, {"args", Json::array({references})}};
 }
 
@@ -92,10 +135,12 @@ std::vector<FoundEntry> FoundElements(const Json& answer, size_t count) {
       found.push_back({});
       continue;
     }
-    if (!entry.is_array() || entry.size() != 2 || !entry[0].is_object() ||
-        !entry[0].contains(kElementReferenceKey) || !entry[0][kElementReferenceKey].is_string())
+    if (!entry.is_array() || entry.size() != 3 || !entry[0].is_object() ||
+        !entry[0].contains(kElementReferenceKey) || !entry[0][kElementReferenceKey].is_string() ||
+        !entry[2].is_boolean())
       throw BadAnswer("a found element has another shape");
-    found.push_back({entry[0][kElementReferenceKey].get<std::string>(), StateFrom(entry[1])});
+    found.push_back({entry[0][kElementReferenceKey].get<std::string>(), StateFrom(entry[1]),
+                     entry[2].get<bool>()});
   }
   return found;
 }
@@ -106,6 +151,17 @@ std::vector<EntryState> EntryStates(const Json& answer, size_t count) {
   std::vector<EntryState> states;
   for (const Json& state : answer) states.push_back(StateFrom(state));
   return states;
+}
+
+ReadBack ReadBackOf(const Json& answer, size_t count) {
+  if (!answer.is_array() || answer.size() != 2 || !answer[1].is_number_integer())
+    throw BadAnswer("the read-back has another shape");
+  const long stopped = answer[1].get<long>();
+  if (stopped < -1 || stopped >= static_cast<long>(count))
+    throw BadAnswer("the read-back's stopped click is out of range");
+  ReadBack out{EntryStates(answer[0], count), std::nullopt};
+  if (stopped >= 0) out.stoppedAt = static_cast<size_t>(stopped);
+  return out;
 }
 
 std::vector<std::pair<size_t, size_t>> FillRuns(const std::vector<FormEntry>& entries,
@@ -128,7 +184,7 @@ std::vector<std::pair<size_t, size_t>> FillRuns(const std::vector<FormEntry>& en
 }
 
 Json FillActionsParameters(const std::vector<FormEntry>& entries,
-                           const std::vector<std::string>& elements) {
+                           const std::vector<std::string>& elements, bool paced) {
   Json mouse = Json::array();
   Json keyboard = Json::array();
   std::vector<bool> awaited;
@@ -152,10 +208,11 @@ Json FillActionsParameters(const std::vector<FormEntry>& entries,
     // The next entry's click looks where its element is now.
     awaited.back() = true;
   }
-  return Json{{"actions",
-               Json::array({MouseSource(std::move(mouse)),
-                            {{"type", "key"}, {"id", "keyboard"}, {"actions", std::move(keyboard)}},
-                            PacingSource(awaited)})}};
+  Json sources =
+      Json::array({MouseSource(std::move(mouse)),
+                   {{"type", "key"}, {"id", "keyboard"}, {"actions", std::move(keyboard)}}});
+  if (paced) sources.push_back(PacingSource(awaited));
+  return Json{{"actions", std::move(sources)}};
 }
 
 void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::string>& elements,
@@ -166,7 +223,7 @@ void CheckFilled(const std::vector<FormEntry>& entries, const std::vector<std::s
     const FormEntry& entry = entries[i];
     const std::string& element = elements.at(i);
     if (!entry.text) {
-      if (!after.at(i).picked)
+      if (after.at(i).picked != true)
         throw Error(ErrorCode::ElementClickIntercepted,
                     "Fill: the choice " + entry.locator.value +
                         " was not picked (another element took the click)",

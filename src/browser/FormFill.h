@@ -31,24 +31,41 @@ struct EntryState {
   // holds what was typed.
   std::optional<std::string> value;
   long length = -1;  // -1: the element has no value
-  bool picked = false;
+  // Whether a choice is picked; none where the page shows it in no way we
+  // can read (a label a script styles).
+  std::optional<bool> picked;
   std::optional<std::string> group;  // a radio button's group: picking another unpicks it
 };
 
 // Execute Script parameters that find each locator's first match now (null
-// where there is none yet) with its state: the answer reads with
-// FoundElements. Link texts are left to Find Element.
+// where there is none yet) with its state and whether it is clear to click
+// (HitTarget.h), and arm the click guard for the leading entries that are:
+// the answer reads with FoundElements. A choice whose state the page does not
+// show is not clear: Element Click takes it. Link texts are left to Find
+// Element.
 nlohmann::json FindFormScript(const std::vector<FormEntry>& entries);
-// Execute Script parameters that read the state of each element.
-nlohmann::json FormStateScript(const std::vector<std::string>& elements);
+// Execute Script parameters that arm the click guard for the elements' clicks
+// and read their state: the answer reads with EntryStates.
+nlohmann::json ArmedStateScript(const std::vector<std::string>& elements);
+// Execute Script parameters that read the state of each element after an
+// action and which click, if any, the guard stopped: reads with ReadBackOf.
+nlohmann::json ReadBackScript(const std::vector<std::string>& elements);
 
 struct FoundEntry {
   std::optional<std::string> element;  // none: not on the page yet
   EntryState state;
+  bool clear = false;  // clear to click where it is now
 };
-// Throws browser::Error(ProtocolError) on an answer of another shape.
+struct ReadBack {
+  std::vector<EntryState> states;
+  // The element whose click the guard stopped: neither it nor any element
+  // after it got an event of the action.
+  std::optional<size_t> stoppedAt;
+};
+// Throw browser::Error(ProtocolError) on an answer of another shape.
 std::vector<FoundEntry> FoundElements(const nlohmann::json& answer, size_t count);
 std::vector<EntryState> EntryStates(const nlohmann::json& answer, size_t count);
+ReadBack ReadBackOf(const nlohmann::json& answer, size_t count);
 
 // The entries cut into runs, in order, such that no run picks two choices of
 // one group: a run is read back as a whole, and a later choice of the group
@@ -57,8 +74,9 @@ std::vector<EntryState> EntryStates(const nlohmann::json& answer, size_t count);
 std::vector<std::pair<size_t, size_t>> FillRuns(const std::vector<FormEntry>& entries,
                                                 const std::vector<EntryState>& states);
 
+// Without `paced`, every tick is awaited (no pacing source, PointerClick.h).
 nlohmann::json FillActionsParameters(const std::vector<FormEntry>& entries,
-                                     const std::vector<std::string>& elements);
+                                     const std::vector<std::string>& elements, bool paced = true);
 
 // Throws browser::Error unless every text was added after what its field held
 // before (as the value is read; its length alone for a password field) and

@@ -33,10 +33,11 @@ Json PacingSource(const std::vector<bool>& awaited) {
   return Json{{"type", "key"}, {"id", "pacing"}, {"actions", std::move(actions)}};
 }
 
-Json PointerClickParameters(std::string_view elementId) {
+Json PointerClickParameters(std::string_view elementId, bool paced) {
+  Json sources = Json::array({MouseSource(PointerClickSteps(elementId))});
   // Moved and pressed without a wait; the release is awaited.
-  return Json{{"actions", Json::array({MouseSource(PointerClickSteps(elementId)),
-                                       PacingSource({false, false, true})})}};
+  if (paced) sources.push_back(PacingSource({false, false, true}));
+  return Json{{"actions", std::move(sources)}};
 }
 
 bool PointerClickWasNotDispatched(ErrorCode code) {

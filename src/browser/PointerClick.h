@@ -14,7 +14,8 @@
 
 namespace browser {
 
-nlohmann::json PointerClickParameters(std::string_view elementId);
+// Without `paced`, each step of the click is awaited (no pacing source).
+nlohmann::json PointerClickParameters(std::string_view elementId, bool paced = true);
 // The one mouse of every action: its state (where it is, what is pressed)
 // carries over from one Perform Actions to the next.
 nlohmann::json MouseSource(nlohmann::json actions);

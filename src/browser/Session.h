@@ -95,6 +95,10 @@ class Session {
   virtual std::string Title() = 0;
   // Ends the browser and its session; idempotent, never throws.
   virtual void Close() noexcept = 0;
+  // Whether the session found, when it opened, that this browser does not
+  // take paced input actions as it should, and so waits for every input
+  // event: slower, not less sure. A line for the log, nothing to act on.
+  virtual bool UsesPlainActions() const { return false; }
 
   // The locator of the last element an operation looked for, so that a
   // failure can name the element it was about.

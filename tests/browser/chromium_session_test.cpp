@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "browser/ActionSelfCheck.h"
 #include "browser/ChromeSession.h"
+#include "browser/WebDriverCommands.h"
 #include "test_support.h"
 
 namespace browser {
@@ -124,6 +126,63 @@ void AddPages(PageServer& pages) {
         return "<!doctype html><p id='echo'>" + HtmlAttribute(shown) + "</p>";
       },
       kSlowPage);
+  // Pages that move or cover an element between the look for it and its
+  // click. What takes a click it was not meant for writes it into "taken".
+  const std::string taken = R"html(<input name="taken" value="">
+    <script>const took = (what) => { document.getElementsByName('taken')[0].value += what + ' '; };
+    </script>)html";
+  // A banner, a link away, is put above the button by the first mouse move.
+  pages.Page("/banner-on-move", R"html(<!doctype html><body><form action="/echo" id="f">
+    <input type="hidden" name="q" value="moved"><button type="submit" id="send">send</button>
+    </form>)html" + taken + R"html(<script>
+    document.addEventListener('mousemove', () => {
+      if (document.getElementById('banner')) return;
+      const a = document.createElement('a'); a.id = 'banner'; a.href = '/arrived?from=banner';
+      a.textContent = 'news'; a.style = 'display:block;height:200px;background:#ccc';
+      a.addEventListener('mousedown', () => took('banner'));
+      document.body.prepend(a);
+    }, true);
+    </script></body>)html");
+  // A fixed bar, a link away, over a form's field and its button.
+  pages.Page("/under-bar", R"html(<!doctype html><body><form action="/echo" id="f">
+    <input name="q" value="abc"><button type="submit" id="send">send</button></form>)html" +
+                               taken +
+                               R"html(<a id="bar" href="/arrived?from=bar" onmousedown="took('bar')"
+    style="position:fixed;left:0;top:0;width:100%;height:100px;background:#eee">notice</a>
+    </body>)html");
+  // A suggest list that typing opens over the choice and the button below
+  // the field; picking a suggestion rewrites the field.
+  pages.Page("/suggest", R"html(<!doctype html><body><form action="/echo-all">
+    <input name="q" autocomplete="off" style="display:block">
+    <label><input type="radio" name="r" value="chosen"><span id="choice">choose</span></label>
+    <button type="submit" id="send">send</button></form>)html" +
+                             taken + R"html(
+    <div id="list" style="display:none;position:absolute;left:0;top:30px;width:100%;
+      height:300px;background:#fff;z-index:9">1001 suggested</div><script>
+    const q = document.getElementsByName('q')[0], list = document.getElementById('list');
+    q.addEventListener('input', () => { list.style.display = 'block'; });
+    list.addEventListener('mousedown', () => { took('suggestion'); q.value = '1001'; });
+    </script></body>)html");
+  // Choices that are no input's label: a span a script styles as a radio
+  // button, a label without a control, and a label that names its input.
+  pages.Page("/choices-styled", R"html(<!doctype html><body><form action="/echo-all">
+    <input type="hidden" name="q" value="">
+    <span role="radiogroup"><span role="radio" aria-checked="false" id="styled" tabindex="0">
+      <b>styled</b></span></span>
+    <label id="bare">bare label</label>
+    <input type="radio" name="r" value="named" id="named" style="display:none">
+    <label for="named" id="naming"><span>named</span></label>
+    <span role="radio" aria-checked="false" id="refusing">refusing</span>
+    <button type="submit" id="send">send</button></form><script>
+    const styled = document.getElementById('styled');
+    styled.addEventListener('click', () => {
+      styled.setAttribute('aria-checked', 'true');
+      document.getElementsByName('q')[0].value += 'styled';
+    });
+    document.getElementById('bare').addEventListener('click', () => {
+      document.getElementsByName('q')[0].value += 'bare';
+    });
+    </script></body>)html");
   pages.Page("/stays", R"(<!doctype html><button id="stay" onclick="return false">Stay</button>)");
   // A double-submit guard: the clicked button is swapped for a busy one, and
   // the form posts a moment later (or, on /swaps, never).
@@ -371,29 +430,196 @@ TEST_F(ChromiumSessionTest, FillAcceptsTextsThePageRewroteButNotTextsItCut) {
             ErrorCode::ElementNotInteractable);
 }
 
-TEST_F(ChromiumSessionTest, FillFailsWhenAnotherElementTookAFieldsOrAChoicesClick) {
+TEST_F(ChromiumSessionTest, FillTypesFieldsUnderABannerWithoutItsClickButRefusesCoveredChoices) {
   struct Row {
     const char* name;
     std::vector<FormEntry> form;
-    ErrorCode code;
+    std::optional<ErrorCode> code;
+    Locator field;  // with no error: what it holds after
+    std::string holds;
   };
+  // A field under the banner is not clear to click: Element Send Keys types
+  // into it without a click, which the banner would have taken.
   const std::vector<Row> rows = {
       {"field under the banner",
        {TypeEntry(ByName("q"), "def")},
-       ErrorCode::ElementNotInteractable},
+       std::nullopt,
+       ByName("q"),
+       "abcdef"},
       {"password field under the banner",
        {TypeEntry(ByName("p"), "pw")},
-       ErrorCode::ElementNotInteractable},
-      {"a missing element", {TypeEntry(ByName("nowhere"), "x")}, ErrorCode::NoSuchElement},
+       std::nullopt,
+       ByName("p"),
+       "pw"},
+      {"a missing element",
+       {TypeEntry(ByName("nowhere"), "x")},
+       ErrorCode::NoSuchElement,
+       ByName("q"),
+       "abc"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     session().Navigate(Url("/fill-covered"));
-    EXPECT_EQ(CodeOf([&] { session().Fill(row.form); }), row.code);
+    if (row.code)
+      EXPECT_EQ(CodeOf([&] { session().Fill(row.form); }), *row.code);
+    else
+      session().Fill(row.form);
+    EXPECT_EQ(session().ValueNow(row.field), row.holds);
   }
   session().Navigate(Url("/choice-covered"));
   EXPECT_EQ(CodeOf([] { session().Fill({ChoiceEntry(ByXPath("//span[@id='choice']"))}); }),
             ErrorCode::ElementClickIntercepted);
+}
+
+// How an operation on a moving or covered element ended.
+struct Outcome {
+  bool done = false;
+  bool sent = false;  // ClickSentError: the page may have had the click
+  ErrorCode code = ErrorCode::UnknownError;
+  std::string what;
+};
+
+Outcome OutcomeOf(const std::function<void()>& action) {
+  Outcome outcome;
+  try {
+    action();
+    outcome.done = true;
+  } catch (const ClickSentError& error) {
+    outcome.sent = true;
+    outcome.code = error.code();
+    outcome.what = error.what();
+  } catch (const Error& error) {
+    outcome.code = error.code();
+    outcome.what = error.what();
+  }
+  return outcome;
+}
+
+TEST_F(ChromiumSessionTest, AClickNeverGoesToWhatMovedOverOrLiesOverItsElement) {
+  struct Row {
+    const char* name;
+    const char* path;
+    std::function<void()> act;
+    std::function<void()> whenDone;  // what the page shows when it went through
+  };
+  const auto echoes = [](const char* text) {
+    return [text] { EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), text); };
+  };
+  const auto send = [] { session().ClickToNewPage(ByXPath("//button[@id='send']")); };
+  const std::vector<Row> rows = {
+      {"a banner the mouse move puts above the button", "/banner-on-move", send, echoes("q=moved")},
+      {"a fixed bar over the button", "/under-bar", send, echoes("q=abc")},
+      {"a fixed bar over the field", "/under-bar",
+       [] { session().Fill({TypeEntry(ByName("q"), "def")}); },
+       [] { EXPECT_EQ(session().ValueNow(ByName("q")), "abcdef"); }},
+      {"a suggest list that typing opens over the button", "/suggest",
+       [&] {
+         session().Fill({TypeEntry(ByName("q"), "10")});
+         send();
+       },
+       echoes("q=10;p=;r=;")},
+      {"a suggest list that typing opens over the next choice", "/suggest",
+       [&] {
+         session().Fill(
+             {TypeEntry(ByName("q"), "10"), ChoiceEntry(ByXPath("//span[@id='choice']"))});
+         send();
+       },
+       echoes("q=10;p=;r=chosen;")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    session().Navigate(Url(row.path));
+    const auto arrivedBefore = pages_->QueriesOf("/arrived").size();
+    Outcome outcome;
+    const auto took = TimeOf([&] { outcome = OutcomeOf(row.act); });
+    EXPECT_EQ(pages_->QueriesOf("/arrived").size(), arrivedBefore)
+        << "a link over the element took the click";
+    EXPECT_FALSE(outcome.sent) << "reported as possibly sent: " << outcome.what;
+    EXPECT_LT(took, 6s) << "not refused at once";
+    if (outcome.done) {
+      try {
+        row.whenDone();
+      } catch (const Error& error) {
+        ADD_FAILURE() << "went through to " << session().CurrentUrl() << ": " << error.what();
+      }
+      continue;
+    }
+    EXPECT_THAT(outcome.code, testing::AnyOf(ErrorCode::ElementClickIntercepted,
+                                             ErrorCode::ElementNotInteractable))
+        << outcome.what;
+    EXPECT_EQ(session().ValueNow(ByName("taken")), "") << "another element took the click";
+  }
+}
+
+TEST_F(ChromiumSessionTest, AChoiceThatIsNoInputIsJudgedByWhatThePageShowsPicked) {
+  struct Row {
+    const char* name;
+    Locator choice;
+    std::optional<std::string> echo;  // none: the page shows it not picked
+  };
+  const std::vector<Row> rows = {
+      {"a span styled as a radio button", ByXPath("//span[@id='styled']/b"), "q=styled;p=;r=;"},
+      {"a label without a control", ByXPath("//label[@id='bare']"), "q=bare;p=;r=;"},
+      {"a label that names its input", ByXPath("//label[@id='naming']/span"), "q=;p=;r=named;"},
+      {"a radio button role that stays unchecked", ByXPath("//span[@id='refusing']"), std::nullopt},
+  };
+  for (const Row& row : rows)
+    for (const bool fill : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (fill ? " (Fill)" : " (Choose)"));
+      session().Navigate(Url("/choices-styled"));
+      const Outcome outcome = OutcomeOf([&] {
+        if (fill)
+          session().Fill({ChoiceEntry(row.choice)});
+        else
+          session().Choose(row.choice);
+      });
+      if (!row.echo) {
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.code, ErrorCode::ElementClickIntercepted) << outcome.what;
+        continue;
+      }
+      EXPECT_TRUE(outcome.done) << outcome.what;
+      session().ClickToNewPage(ByXPath("//button[@id='send']"));
+      EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), *row.echo);
+    }
+}
+
+TEST_F(ChromiumSessionTest, PacedActionsKeepTheirPromiseOnTheSelfCheckPage) {
+  // Chromium takes paced actions as it should: the session opened on them,
+  // and left its own page for a blank one.
+  EXPECT_FALSE(session_->UsesPlainActions());
+  session().Navigate(Url("/text"));
+  std::vector<std::string> commands;
+  session_->client().SetTrace([&](const std::string& line) { commands.push_back(line); });
+  session().Navigate(SelfCheckPageUrl());
+  session().Fill(SelfCheckEntries());
+  session_->client().SetTrace(nullptr);
+  const nlohmann::json seen = session_->client().Execute(
+      Command::ExecuteScript, {session_->sessionId(), {}}, SelfCheckLogScript(), 10s);
+  // Every event in order, each key in the field that had the focus, across
+  // a choice that took the focus away in between.
+  EXPECT_TRUE(SelfCheckPassed(seen)) << seen.dump();
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& line) {
+                            return line.find("(Perform Actions)") != std::string::npos;
+                          }),
+            1);
+}
+
+TEST_F(ChromiumSessionTest, OnAStillPageAFormCostsOneLookOneActionAndOneReadBack) {
+  std::vector<std::string> commands;
+  session().Navigate(Url("/fill"));
+  session_->client().SetTrace([&](const std::string& line) { commands.push_back(line); });
+  session().Fill({TypeEntry(ByName("q"), "d"), ChoiceEntry(ByXPath("//span[@id='choice']"))});
+  session_->client().SetTrace(nullptr);
+  const auto count = [&](const char* command) {
+    return std::count_if(commands.begin(), commands.end(), [&](const std::string& line) {
+      return line.find(command) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(count("(Execute Script)"), 2);
+  EXPECT_EQ(count("(Perform Actions)"), 1);
+  EXPECT_EQ(commands.size(), 3u) << testing::PrintToString(commands);
 }
 
 TEST_F(ChromiumSessionTest, AClickOnAnElementNotShownIsRefusedBeforeAnythingIsSent) {

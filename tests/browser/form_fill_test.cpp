@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "browser/ActionSelfCheck.h"
 #include "browser/FormFill.h"
 #include "browser/PointerClick.h"
 #include "browser/WebDriverCommands.h"
@@ -253,6 +254,46 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"e1", "e2"}),
                   {false, false, true, false, false, true}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(FillActionsTest, PlainActionsAwaitEveryTickWithoutAPacingSource) {
+  for (const auto& parameters :
+       {FillActionsParameters({TypeEntry(ByName("q"), "1A")}, {"e1"}, false),
+        PointerClickParameters("e1", false)}) {
+    for (const auto& source : parameters.at("actions")) EXPECT_NE(source.at("id"), "pacing");
+  }
+}
+
+// What the page of the look at paced actions may have seen: only the whole
+// sequence, in order, with every key in the focused field, passes.
+TEST(SelfCheckTest, PassesOnlyTheEventsInOrderWithTheFocusAndWhatTheyTyped) {
+  const auto click = [](const std::string& on) {
+    return "mousedown:" + on + " mouseup:" + on + " click:" + on + " ";
+  };
+  const auto key = [](const std::string& name, const std::string& focus = "f") {
+    return "keydown:f:" + name + "@" + focus + " keyup:f:" + name + "@" + focus + " ";
+  };
+  const std::string start = click("f") + key("End") + key("7");
+  const std::string choice = click("s") + "click:c ";
+  const std::string end = click("f") + key("End") + key("9");
+  const std::string whole = start + key("x") + choice + end;
+  struct Row {
+    const char* name;
+    nlohmann::json seen;
+    bool passes;
+  };
+  const std::vector<Row> rows = {
+      {"as a user makes them", {whole, "7x9", true}, true},
+      {"keys before the click they follow", {start + choice + key("x") + end, "7x9", true}, false},
+      {"a key while the focus was elsewhere",
+       {start + key("x", "") + choice + end, "7x9", true},
+       false},
+      {"an event missing", {start + choice + end, "79", true}, false},
+      {"the field not holding the keys", {whole, "7x", true}, false},
+      {"the choice not picked", {whole, "7x9", false}, false},
+      {"no answer", nullptr, false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(SelfCheckPassed(row.seen), row.passes) << row.name;
+}
 
 }  // namespace
 }  // namespace browser

@@ -134,9 +134,16 @@ class RecordedOpenTest : public testing::Test {
   fs::path profile_;
 };
 
+// What the session sends after its set-up and before Delete Session: the
+// look at paced actions, on pages of its own only.
+std::vector<Json> SelfCheckRequests(const std::vector<Json>& requests) {
+  if (requests.size() < 4) return {};
+  return std::vector<Json>(requests.begin() + 3, requests.end() - 1);
+}
+
 TEST_F(RecordedOpenTest, ProductDefaultsAskForExactlyTheWindowPositionAndAFreshProfile) {
   const auto requests = OpenAndClose(FakeDriverSettings());
-  ASSERT_EQ(requests.size(), 4u);
+  ASSERT_GE(requests.size(), 4u);
 
   EXPECT_EQ(requests[0]["path"], "/session");
   const Json newSession = Json::parse(requests[0]["body"].get<std::string>());
@@ -159,8 +166,21 @@ TEST_F(RecordedOpenTest, ProductDefaultsAskForExactlyTheWindowPositionAndAFreshP
   EXPECT_EQ(requests[2]["path"], "/session/fake-session/timeouts");
   EXPECT_EQ(Json::parse(requests[2]["body"].get<std::string>()),
             (Json{{"implicit", 30000}, {"pageLoad", 60000}}));
-  EXPECT_EQ(requests[3]["method"], "DELETE");
-  EXPECT_EQ(requests[3]["path"], "/session/fake-session");
+  EXPECT_EQ(requests.back()["method"], "DELETE");
+  EXPECT_EQ(requests.back()["path"], "/session/fake-session");
+}
+
+TEST_F(RecordedOpenTest, TheLookAtPacedActionsGoesToNoSiteAndEndsOnABlankPage) {
+  const auto looked = SelfCheckRequests(OpenAndClose(FakeDriverSettings()));
+  std::vector<std::string> visited;
+  for (const Json& request : looked)
+    if (request["path"] == "/session/fake-session/url")
+      visited.push_back(
+          Json::parse(request["body"].get<std::string>()).at("url").get<std::string>());
+  ASSERT_EQ(visited.size(), 2u);
+  EXPECT_THAT(visited[0], testing::StartsWith("data:text/html"));
+  EXPECT_EQ(visited[1], "about:blank");
+  EXPECT_EQ(looked.back()["path"], "/session/fake-session/url");
 }
 
 TEST_F(RecordedOpenTest, TestSettingsReachChromeAsGiven) {
@@ -170,7 +190,7 @@ TEST_F(RecordedOpenTest, TestSettingsReachChromeAsGiven) {
   settings.implicitWait = 1500ms;
   settings.chromeBinary = "/bin/true";
   const auto requests = OpenAndClose(settings);
-  ASSERT_EQ(requests.size(), 4u);
+  ASSERT_GE(requests.size(), 4u);
   const Json always =
       Json::parse(requests[0]["body"].get<std::string>()).at("capabilities").at("alwaysMatch");
   EXPECT_EQ(always.at("goog:chromeOptions").at("args"),
@@ -184,7 +204,7 @@ TEST_F(RecordedOpenTest, ChromeDriverIsFoundOnPath) {
   const fs::path folder = ScratchFolder("path-driver");
   fs::create_symlink(test::TestProgram(), folder / "chromedriver");
   ScopedEnvironment path("PATH", folder.string());
-  EXPECT_EQ(OpenAndClose(SessionSettings{}).size(), 4u);
+  EXPECT_EQ(OpenAndClose(SessionSettings{}).back()["method"], "DELETE");
 }
 
 TEST(SessionOpenTest, MissingChromeBinaryIsStartFailed) {
