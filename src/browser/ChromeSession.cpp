@@ -164,6 +164,14 @@ std::string ChromeSession::UseElement(const Locator& locator, Use&& use) {
   return element;
 }
 
+void ChromeSession::CentreInView(const std::string& element) {
+  // Element Click scrolls only an element out of view, and then to the
+  // window's foot, where a fixed bar may lie over it.
+  Call(Command::ExecuteScript, {},
+       Json{{"script", "arguments[0].scrollIntoView({block: 'center', inline: 'center'});"},
+            {"args", Json::array({Json{{kElementReferenceKey, element}}})}});
+}
+
 void ChromeSession::Click(const Locator& locator) {
   // Unlike a pointer action, Element Click mostly comes back with the page
   // it led to loaded (a form's submit may answer sooner: ClickToNewPage).
@@ -196,6 +204,7 @@ void ChromeSession::FillByPointer(const std::vector<FormEntry>& entries) {
         // Element Send Keys and Element Click refuse an element that is
         // covered or not shown rather than act on another.
         NoteLocator(entries[i].locator);
+        CentreInView(elements[i]);
         if (entries[i].text)
           Call(Command::ElementSendKeys, elements[i], Json{{"text", *entries[i].text}});
         else
@@ -282,14 +291,24 @@ void ChromeSession::ClickToNewPage(const Locator& locator) {
   const std::string element = UseElement(locator, [&](const std::string& candidate) {
     clear = ClearToClick(Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark)));
   });
+  // Something lies over the element or it still moves (a suggest list, a
+  // banner): as a user would, wait for it to be clear, within the implicit
+  // wait; only then does Element Click say that something else would take it.
+  const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
+  while (!clear && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    clear = ClearToClick(Call(Command::ExecuteScript, {}, ClickCheckScript(element, mark)));
+  }
   try {
     // The page change is awaited below, so the quicker pointer click will do
     // where nothing lies over the element; else Element Click, which refuses
     // a covered element before it sends anything.
-    if (clear)
+    if (clear) {
       Call(Command::PerformActions, {}, PointerClickParameters(element, !plainActions_));
-    else
+    } else {
+      CentreInView(element);
       Call(Command::ElementClick, element);
+    }
   } catch (const Error& error) {
     if (PointerClickWasNotDispatched(error.code()) ||
         error.code() == ErrorCode::ElementClickIntercepted)

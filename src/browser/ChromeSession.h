@@ -59,6 +59,8 @@ class ChromeSession final : public Session {
   nlohmann::json Call(Command command, std::string_view elementId = {},
                       const nlohmann::json& parameters = nullptr);
   std::string FindElement(const Locator& locator);
+  // Scrolls the element to the middle of the window.
+  void CentreInView(const std::string& element);
   // The first match on the page as it is now, without the implicit wait.
   std::optional<std::string> FindNow(const Locator& locator);
   void SetImplicitWait(std::chrono::milliseconds wait);

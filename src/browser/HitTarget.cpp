@@ -10,9 +10,10 @@ namespace browser {
 // viewport, where the pointer move aims. An element out of view is scrolled
 // into view first (aligned to the bottom, as Element Click does), and the
 // page's scroll put back afterwards, so that the action starts from where the
-// page was and scrolls the same way. A window the system hides gets no
-// animation frames: a timer stands in for them, since the box is measured
-// all the same.
+// page was and scrolls the same way. A lone click keeps instead the scroll
+// that shows its element clear, to the middle of the window if need be, as a
+// user scrolls a button out from under a bar fixed at the window's foot. A window the system hides
+// gets no animation frames: a timer stands in for them, since the box is measured all the same.
 const char* const kHitTargetFunctions = R"(
   const frames = () => new Promise((done) => {
     const timer = setTimeout(done, 100);
@@ -24,10 +25,7 @@ const char* const kHitTargetFunctions = R"(
   };
   const inView = (r) => r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight &&
                         r.right <= innerWidth;
-  const hitsItself = (el) => {
-    if (!el.isConnected) return false;
-    if (!inView(el.getBoundingClientRect()))
-      el.scrollIntoView({block: 'end', inline: 'nearest'});
+  const hitAt = (el) => {
     const r = el.getClientRects()[0];
     if (!r) return false;
     const left = Math.max(0, r.left), right = Math.min(innerWidth, r.right);
@@ -37,13 +35,21 @@ const char* const kHitTargetFunctions = R"(
                                           Math.floor((top + bottom) / 2));
     return !!hit && el.contains(hit);
   };
-  const clearToClick = async (elements) => {
+  const hitsItself = (el, mayCentre) => {
+    if (!el.isConnected) return false;
+    if (!inView(el.getBoundingClientRect()))
+      el.scrollIntoView({block: 'end', inline: 'nearest'});
+    if (hitAt(el) || !mayCentre) return hitAt(el);
+    el.scrollIntoView({block: 'center', inline: 'center'});
+    return hitAt(el);
+  };
+  const clearToClick = async (elements, keepScroll = false) => {
     const before = elements.map((el) => el && boxOf(el));
     await frames();
     const x = scrollX, y = scrollY;
     const clear = elements.map((el, i) => !!el && el.isConnected &&
-        boxOf(el).every((v, k) => Math.abs(v - before[i][k]) < 0.5) && hitsItself(el));
-    scrollTo(x, y);
+        boxOf(el).every((v, k) => Math.abs(v - before[i][k]) < 0.5) && hitsItself(el, keepScroll));
+    if (!keepScroll) scrollTo(x, y);
     return clear;
   };
   const armGuard = (elements) => {
@@ -85,7 +91,10 @@ nlohmann::json ClickCheckScript(const std::string& element, const std::string& m
   const std::string script =
       DocumentMarkScript(mark).at("script").get<std::string>() + kHitTargetFunctions + R"(
   const el = arguments[1];
-  return clearToClick([el]).then(([clear]) => { armGuard(clear ? [el] : []); return clear; });)";
+  return clearToClick([el], true).then(([clear]) => {
+    armGuard(clear ? [el] : []);
+    return clear;
+  });)";
   return {{"script", script},
           {"args", nlohmann::json::array({mark, nlohmann::json{{kElementReferenceKey, element}}})}};
 }

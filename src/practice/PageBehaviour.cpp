@@ -18,7 +18,9 @@ std::string Quoted(const char* text) { return std::string("'") + text + "'"; }
 std::string HeadAdditions() {
   return std::string("<style>@font-face{font-family:'PracticeLate';src:url('") + kLateFontPath +
          "') format('truetype');font-display:swap}"
-         "body{font-family:'PracticeLate',sans-serif}"
+         // Room below the content, as sites with a fixed footer leave, so that
+         // everything can be scrolled out from under the notice.
+         "body{font-family:'PracticeLate',sans-serif;padding-bottom:25vh}"
          "#" +
          kRoughBannerId + "{display:block;overflow:hidden;margin:0;padding:0 8px;height:" +
          std::to_string(kBannerTallPx) +

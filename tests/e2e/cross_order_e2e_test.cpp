@@ -180,17 +180,20 @@ TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) 
   EXPECT_EQ(Orders().size(), 2u);
 
   // What the site receives for one timed cross order, request for request:
-  // whatever makes the path shorter must leave this as it is.
+  // whatever makes the path shorter must leave this as it is. The second
+  // /Top/ is the look a few seconds before the start, asking the site whether
+  // it still holds the session.
   std::vector<std::string> requests;
   for (const auto& request : site.Requests())
     requests.push_back(request.at("method").get<std::string>() + " " +
                        request.at("path").get<std::string>());
-  EXPECT_EQ(requests,
-            (std::vector<std::string>{
-                "GET /Login/0/login/ipan_web/hyoji/", "POST /Login/0/login/ipan_web/exec/",
-                "GET /Top/", "GET /Search/", "GET /Stock/7203/", "GET /Order/", "GET /Order/sell/",
-                "POST /Order/sell/confirm/", "POST /Order/sell/submit/", "GET /Order/",
-                "GET /Order/buy/", "POST /Order/buy/confirm/", "POST /Order/buy/submit/"}));
+  EXPECT_EQ(
+      requests,
+      (std::vector<std::string>{
+          "GET /Login/0/login/ipan_web/hyoji/", "POST /Login/0/login/ipan_web/exec/", "GET /Top/",
+          "GET /Top/", "GET /Search/", "GET /Stock/7203/", "GET /Order/", "GET /Order/sell/",
+          "POST /Order/sell/confirm/", "POST /Order/sell/submit/", "GET /Order/", "GET /Order/buy/",
+          "POST /Order/buy/confirm/", "POST /Order/buy/submit/"}));
 }
 
 }  // namespace

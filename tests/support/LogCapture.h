@@ -20,6 +20,11 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+
   std::vector<std::string> Lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
