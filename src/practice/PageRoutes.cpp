@@ -53,10 +53,11 @@ struct PageLook {
 // Heavy and rough pages get their additions whatever the page is, a page a
 // fault answers with included; answers that are not pages (redirects, fault
 // statuses) stay as they are.
-void Dress(const PageLook& look, Response& res) {
+void Dress(const PageLook& look, const Request& req, Response& res) {
   if (res.get_header_value("Content-Type") != kHtml) return;
   if (look.behaviour == PageBehaviour::Rough) res.body = WithRoughness(res.body);
-  if (look.weight == PageWeight::Heavy) res.body = WithHeavyResources(res.body);
+  if (look.weight != PageWeight::Light)
+    res.body = WithHeavyResources(res.body, look.weight, req.path);
 }
 
 void AnswerFaultStatus(Response& res, int status) {
@@ -88,24 +89,24 @@ httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
     if (server_time.count() > 0) std::this_thread::sleep_for(server_time);
     if (!fault) {
       page(req, res, ElementFilter());
-      return Dress(look, res);
+      return Dress(look, req, res);
     }
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->drop) return DropConnection(req);
     if (fault->status != 0) return AnswerFaultStatus(res, fault->status);
     if (fault->busy != 0) {
       Answer(res, {BusyPage(), fault->busy});
-      return Dress(look, res);
+      return Dress(look, req, res);
     }
     if (fault->loginForm) {
       Answer(res, LoginPage(ElementFilter(fault->omit)));
-      return Dress(look, res);
+      return Dress(look, req, res);
     }
     if (fault->endSessions) EndSessionsOf(core, req);
     page(req, res, ElementFilter(fault->omit, fault->refuse));
     if (fault->acceptThenDrop) return DropConnection(req);
     if (fault->acceptThenStatus != 0) return AnswerFaultStatus(res, fault->acceptThenStatus);
-    Dress(look, res);
+    Dress(look, req, res);
   };
 }
 
@@ -379,10 +380,22 @@ void AddAssetRoutes(httplib::Server& server) {
       res.set_content("practice site: no such asset", "text/plain");
       return;
     }
+    if (asset->caching == Caching::NoStore) {
+      // Taken afresh each time: heavy_uncached pages stay heavy, the rough
+      // pages' font stays late, the banner rotates.
+      res.set_header("Cache-Control", "no-store");
+    } else {
+      res.set_header("Cache-Control", kCacheableControl);
+      res.set_header("ETag", asset->etag);
+      res.set_header("Last-Modified", kAssetsLastModified);
+      if (NotModified(*asset, req.get_header_value("If-None-Match"),
+                      req.get_header_value("If-Modified-Since"))) {
+        std::this_thread::sleep_for(kNotModifiedDelay);
+        res.status = 304;
+        return;
+      }
+    }
     std::this_thread::sleep_for(asset->delay);
-    // Every page stays heavy, and the rough pages' font late: nothing is
-    // taken from the browser's cache.
-    res.set_header("Cache-Control", "no-store");
     res.set_content(asset->body, asset->content_type);
   });
 }

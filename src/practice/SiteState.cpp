@@ -223,7 +223,7 @@ SiteState ParseState(const json& state) {
   }
   if (state.contains("page_weight")) {
     const auto weight = PageWeightFromName(String(state, "page_weight", ""));
-    if (!weight) Invalid("page_weight", "expected \"light\" or \"heavy\"");
+    if (!weight) Invalid("page_weight", "expected \"light\", \"heavy\" or \"heavy_uncached\"");
     parsed.page_weight = *weight;
   }
   if (state.contains("page_behaviour")) {
