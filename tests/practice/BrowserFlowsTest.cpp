@@ -269,6 +269,33 @@ TEST_F(BrowserFlows, HeavyPagesKeepEveryLocatorOfTheCrossOrder) {
   }
 }
 
+// With both form rules on, the flows' own walk in one window goes through;
+// a form whose page is no longer the session's last is refused with a page
+// of the site that still has its header.
+TEST_F(BrowserFlows, FormRulesTakeTheFlowsWalkAndRefuseAFormFromAnOlderPage) {
+  json state = practice::DefaultState();
+  state["single_window_transitions"] = true;
+  state["entry_form_expiry_s"] = 600;
+  site.SetState(state);
+  Login();
+  Lookup("1001");
+  Sell("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+  Buy("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+  ASSERT_EQ(site.Ledger().size(), 2u);
+
+  browser->Click(At(loc::kOrderMenuLink));
+  browser->Click(At(loc::kNewSellLink));
+  // Another window of the session asks for a page meanwhile.
+  EXPECT_EQ(browser->Execute("return fetch('/Top/').then(function(r){return r.status;});"), 200);
+  browser->ClickToNewPage(At(loc::kConfirmOrderButton));
+  EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "画面遷移が不正です"));
+  EXPECT_TRUE(browser->Present(At(loc::kSearchInput)));
+  EXPECT_FALSE(browser->Present(At(loc::kTradingPasswordField)));
+  EXPECT_EQ(site.Ledger().size(), 2u);
+}
+
 // What the page just loaded took over the wire for each of its assets (0 for
 // one the browser had in its cache), by path.
 std::map<std::string, long long> AssetTransfers(WebDriver& browser) {
