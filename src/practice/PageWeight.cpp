@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 #include <tuple>
+#include <utility>
 
 namespace practice {
 
@@ -340,25 +341,24 @@ bool EtagListMatches(std::string_view list, std::string_view etag) {
   return false;
 }
 
+constexpr std::pair<PageWeight, const char*> kWeightNames[] = {
+    {PageWeight::Light, "light"},
+    {PageWeight::Heavy, "heavy"},
+    {PageWeight::HeavyUncached, "heavy_uncached"},
+};
+
 }  // namespace
 
 std::optional<PageWeight> PageWeightFromName(std::string_view name) {
-  if (name == "light") return PageWeight::Light;
-  if (name == "heavy") return PageWeight::Heavy;
-  if (name == "heavy_uncached") return PageWeight::HeavyUncached;
+  for (const auto& [weight, known] : kWeightNames)
+    if (name == known) return weight;
   return {};
 }
 
 const char* PageWeightName(PageWeight weight) {
-  switch (weight) {
-    case PageWeight::Light:
-      return "light";
-    case PageWeight::Heavy:
-      return "heavy";
-    case PageWeight::HeavyUncached:
-      return "heavy_uncached";
-  }
-  return "light";
+  for (const auto& [known, name] : kWeightNames)
+    if (weight == known) return name;
+  return "";
 }
 
 std::string WithHeavyResources(std::string_view page, PageWeight weight,
