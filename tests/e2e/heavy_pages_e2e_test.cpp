@@ -12,6 +12,7 @@ namespace {
 
 using namespace testing_support;
 using nlohmann::json;
+using ::testing::ElementsAre;
 
 class HeavyPagesE2E : public PracticeFixture {
  protected:
@@ -25,22 +26,21 @@ class HeavyPagesE2E : public PracticeFixture {
 
 TEST_F(HeavyPagesE2E, ACrossOrderPlacesBothLegsOnce) {
   Smbc_ExeJob(OrderParam("7203", "1000"));
-  SCOPED_TRACE(log.All());
-  const auto lines = log.Messages();
-  EXPECT_THAT(lines,
-              ::testing::Contains("OK:証券コード:7203を1000株分、一般信用売りを完了しました"));
-  EXPECT_THAT(lines,
-              ::testing::Contains("OK:証券コード:7203を1000株分、制度信用買いが完了しました"));
-  for (const auto& line : lines) EXPECT_NE(line.rfind("NG:", 0), 0u) << line;
-  EXPECT_EQ(Orders().size(), 2u);
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                          "証券コード:7203, 在庫:1200株",
+                          "OK:証券コード:7203を1000株分、一般信用売りを完了しました",
+                          "OK:証券コード:7203を1000株分、制度信用買いが完了しました"));
+  const auto orders = Orders();
+  ASSERT_EQ(orders.size(), 2u) << orders.dump();
+  EXPECT_EQ(orders[0].at("kind"), "sell");
+  EXPECT_EQ(orders[1].at("kind"), "buy");
 }
 
 TEST_F(HeavyPagesE2E, ADeliveryIsPlacedOnce) {
   Smbc_ExeGenbikiJob(OrderParam("7203", "300"));
-  SCOPED_TRACE(log.All());
-  EXPECT_THAT(log.Messages(),
-              ::testing::Contains("OK:証券コード:7203を300株分、現引注文を完了しました"));
-  for (const auto& line : log.Messages()) EXPECT_NE(line.rfind("NG:", 0), 0u) << line;
+  EXPECT_THAT(log.Messages(), ElementsAre("口座情報を読み込み完了", "OK:SMBC日興証券へログイン成功",
+                                          "OK:証券コード:7203を300株分、現引注文を完了しました"));
   const auto orders = Orders();
   ASSERT_EQ(orders.size(), 1u) << orders.dump();
   EXPECT_EQ(orders[0].at("kind"), "genbiki");
