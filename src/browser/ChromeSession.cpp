@@ -1,5 +1,6 @@
 #include "browser/ChromeSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -28,6 +29,8 @@ std::string StringMember(const Json& value, const char* key, Command command) {
 
 // Answers ChromeDriver may give while a page is being replaced; the read is
 // harmless to repeat.
+constexpr std::chrono::milliseconds kLoadWaitPart{10'000};
+
 bool IsPassingNavigationError(ErrorCode code) {
   return code == ErrorCode::UnknownError || code == ErrorCode::JavascriptError ||
          code == ErrorCode::Timeout;
@@ -283,13 +286,36 @@ std::vector<std::string> ChromeSession::FindForm(const std::vector<FormEntry>& e
   return elements;
 }
 
-void ChromeSession::ClickToNewPage(const Locator& locator) {
+void ChromeSession::ClickToNewPage(const Locator& locator) { ClickLeavingPage(locator, false); }
+
+void ChromeSession::SendForm(const Locator& locator) { ClickLeavingPage(locator, true); }
+
+void ChromeSession::ClickLeavingPage(const Locator& locator, bool onceLoaded) {
   // Marked in the same script that looks at the element: whatever the click
   // starts, the old document keeps the mark until a new one has replaced it.
   const std::string mark = std::to_string(++documentMarks_);
   bool clear = false;
+  const auto loadDeadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
   const std::string element = UseElement(locator, [&](const std::string& candidate) {
-    clear = ClearToClick(Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark)));
+    for (;;) {
+      std::optional<std::chrono::milliseconds> loadWait;
+      if (onceLoaded)
+        // In parts, each well within the script timeout that Execute Script
+        // keeps (30 s, which we leave as it is).
+        loadWait = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  loadDeadline - std::chrono::steady_clock::now()),
+                              std::chrono::milliseconds::zero(), kLoadWaitPart);
+      const ClickCheck check = ClickCheckOf(
+          Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark, loadWait)));
+      if (check != ClickCheck::Loading) {
+        clear = check == ClickCheck::Clear;
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= loadDeadline)
+        throw Error(ErrorCode::Timeout,
+                    "the page had not loaded completely within the page-load timeout; the form "
+                    "was not sent");
+    }
   });
   // Something lies over the element or it still moves (a suggest list, a
   // banner): as a user would, wait for it to be clear, within the implicit
@@ -297,7 +323,8 @@ void ChromeSession::ClickToNewPage(const Locator& locator) {
   const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
   while (!clear && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    clear = ClearToClick(Call(Command::ExecuteScript, {}, ClickCheckScript(element, mark)));
+    clear = ClickCheckOf(Call(Command::ExecuteScript, {}, ClickCheckScript(element, mark))) ==
+            ClickCheck::Clear;
   }
   try {
     // The page change is awaited below, so the quicker pointer click will do

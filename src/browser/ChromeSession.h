@@ -28,6 +28,7 @@ class ChromeSession final : public Session {
   void Type(const Locator& locator, const std::string& text) override;
   void Click(const Locator& locator) override;
   void ClickToNewPage(const Locator& locator) override;
+  void SendForm(const Locator& locator) override;
   void Choose(const Locator& locator) override;
   void Fill(const std::vector<FormEntry>& entries) override;
   void FindAhead(const Locator& locator) override;
@@ -77,6 +78,8 @@ class ChromeSession final : public Session {
   // where the guard stopped the action (end when it did not).
   size_t FillRun(const std::vector<FormEntry>& entries, const std::vector<std::string>& elements,
                  size_t first, size_t end, const std::vector<EntryState>* before);
+  // ClickToNewPage, and with `onceLoaded` SendForm.
+  void ClickLeavingPage(const Locator& locator, bool onceLoaded);
   // Waits for a document without the mark; false when the click guard stopped
   // the click instead, so that nothing reached the page.
   bool AwaitNewDocument(const std::string& mark);

@@ -86,23 +86,39 @@ const char* const kGuardTripped = R"((() => {
     return g ? g.tripped : -1;
   })())";
 
-nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark) {
+nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark,
+                                std::optional<std::chrono::milliseconds> loadWait) {
   // The mark goes first: DocumentMarkScript takes it as the first argument.
+  // readyState turns "complete" in the task that runs the load handlers, so
+  // a document seen complete has run them; one still loading is looked at
+  // again after its load event, once every handler of it has run.
   const std::string script =
       DocumentMarkScript(mark).at("script").get<std::string>() + kHitTargetFunctions + R"(
-  const el = arguments[1];
-  return clearToClick([el], true).then(([clear]) => {
-    armGuard(clear ? [el] : []);
-    return clear;
-  });)";
+  const el = arguments[1], loadWait = arguments[2];
+  const loaded = () => loadWait === null || document.readyState === 'complete'
+      ? Promise.resolve(true)
+      : new Promise((done) => {
+          const timer = setTimeout(() => done(document.readyState === 'complete'), loadWait);
+          addEventListener('load', () => setTimeout(() => {
+            clearTimeout(timer);
+            done(true);
+          }, 0), {once: true});
+        });
+  return loaded().then((complete) => !complete ? 'loading'
+      : clearToClick([el], true).then(([clear]) => {
+          armGuard(clear ? [el] : []);
+          return clear;
+        }));)";
   return {{"script", script},
-          {"args", nlohmann::json::array({mark, nlohmann::json{{kElementReferenceKey, element}}})}};
+          {"args", nlohmann::json::array(
+                       {mark, nlohmann::json{{kElementReferenceKey, element}},
+                        loadWait ? nlohmann::json(loadWait->count()) : nlohmann::json(nullptr)})}};
 }
 
-bool ClearToClick(const nlohmann::json& answer) {
-  if (!answer.is_boolean())
-    throw Error(ErrorCode::ProtocolError, "Execute Script: the click check is not a boolean");
-  return answer.get<bool>();
+ClickCheck ClickCheckOf(const nlohmann::json& answer) {
+  if (answer.is_boolean()) return answer.get<bool>() ? ClickCheck::Clear : ClickCheck::NotClear;
+  if (answer == "loading") return ClickCheck::Loading;
+  throw Error(ErrorCode::ProtocolError, "Execute Script: the click check has another shape");
 }
 
 }  // namespace browser

@@ -13,6 +13,8 @@
 // first one that lands outside the element expected stops it and every input
 // event after it, so that nothing of the action reaches another element. The
 // read-back then tells how far the action got.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,14 @@ extern const char* const kGuardTripped;
 
 // Execute Script parameters, for a click that may leave the page: marks the
 // document (DocumentMarkScript's mark), looks whether the element is clear to
-// click and, if so, arms the guard for it. Answers the boolean.
-nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark);
+// click and, if so, arms the guard for it. With `loadWait`, the look waits
+// first, up to that long, for the document to have loaded completely, its
+// load handlers run, and answers "loading" where it has not.
+nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark,
+                                std::optional<std::chrono::milliseconds> loadWait = {});
+enum class ClickCheck { Clear, NotClear, Loading };
 // Reads ClickCheckScript's answer; throws browser::Error(ProtocolError) for
 // one of another shape.
-bool ClearToClick(const nlohmann::json& answer);
+ClickCheck ClickCheckOf(const nlohmann::json& answer);
 
 }  // namespace browser

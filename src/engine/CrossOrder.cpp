@@ -47,7 +47,7 @@ void FillEntryForm(const Param& param, std::vector<browser::FormEntry> form,
   if (UsesGeneralAccount(param)) form.push_back(browser::ChoiceEntry(loc::kGeneralAccount));
   auto& page = tavelune::Driver();
   page.Fill(form);
-  tavelune::RunPostStep([&] { page.ClickToNewPage(loc::kConfirmOrderButton); },
+  tavelune::RunPostStep([&] { page.SendForm(loc::kConfirmOrderButton); },
                         loc::kTradingPasswordField);
   tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
   page.Fill({browser::TypeEntry(loc::kTradingPasswordField,

@@ -62,7 +62,7 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
       [&] {
         auto& page = tavelune::Driver();
         page.Click(loc::kMaxButton);
-        page.ClickToNewPage(kind.confirm);
+        page.SendForm(kind.confirm);
         // The quantity is the whole position, which the window does not know.
         tavelune::CheckConfirmation(stockCode, std::nullopt);
         page.Type(loc::kTradingPasswordField,

@@ -19,6 +19,10 @@ browser::SessionSettings BuildDefaultSessionSettings() {
   settings.windowWidth = tavelune::WINDOW_SIZE_HEIGHT;
   settings.windowHeight = tavelune::WINDOW_SIZE_VERTICAL;
   settings.implicitWait = tavelune::SMBC_WEB_WAIT_TIME;
+  // A page is read and its links followed once its document is parsed, not
+  // after its last image; a form that orders or logs in waits for the whole
+  // load all the same (Session::SendForm).
+  settings.pageLoadStrategy = "eager";
   if (TAVELUNE_PRACTICE && browser::IsLoopbackHttpsUrl(kBuiltInSiteBaseUrl)) {
     // The rehearsal build talks to the practice site, whose certificate is
     // self-signed; and Chrome's sandbox refuses to start as root.

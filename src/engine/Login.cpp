@@ -24,7 +24,7 @@ void SubmitLoginForm() {
   page.Fill({browser::TypeEntry(locators::kBranchField, AccountValue(kBranchKey)),
              browser::TypeEntry(locators::kAccountField, AccountValue(kAccountNumberKey)),
              browser::TypeEntry(locators::kPasswordField, AccountValue(kLoginPasswordKey))});
-  page.ClickToNewPage(locators::kLoginSubmitClass);
+  page.SendForm(locators::kLoginSubmitClass);
   if (!IsSiteAddress(page.CurrentUrl()))
     throw std::runtime_error("the login answered no page of the site");
   // Only a logged-in page carries the header search.

@@ -15,7 +15,7 @@ namespace {
 // order, all seen in one look. The confirmation form again, without an order
 // number, is the site's refusal. Any other page (an error in the site's
 // frame, the entry form again, a busy page, the already-submitted page) says
-// nothing of what became of the order. ClickToNewPage has made sure the page
+// nothing of what became of the order. SendForm has made sure the page
 // is a new document, not the confirmation page still standing.
 OrderOutcome JudgeReceipt(browser::Session& page, const locators::Element& submit) {
   if (!OnSite(page)) return OrderOutcome::Unknown;
@@ -38,7 +38,7 @@ OrderOutcome SubmitOrder(const locators::Element& submit) noexcept {
   try {
     page = &Driver();
     // Submitted at most once: whatever happens from here on is never retried.
-    page->ClickToNewPage(submit);
+    page->SendForm(submit);
   } catch (const browser::ClickSentError&) {
     return OrderOutcome::Unknown;
   } catch (...) {

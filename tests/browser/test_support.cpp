@@ -125,9 +125,12 @@ PageServer::PageServer() {
       std::string query;
       for (const auto& [key, value] : request.params) query += key + "=" + value + "&";
       queries_.emplace(request.path, query);
+      events_.push_back("request " + request.path);
     }
     std::this_thread::sleep_for(entry.delay);
     response.set_content(entry.render(request), "text/html; charset=utf-8");
+    std::lock_guard lock(mutex_);
+    events_.push_back("answer " + request.path);
   });
   port_ = server_.bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -135,6 +138,7 @@ PageServer::PageServer() {
 }
 
 PageServer::~PageServer() {
+  Release();
   server_.stop();
   thread_.join();
 }
@@ -147,6 +151,27 @@ void PageServer::Page(const std::string& path, std::string html, std::chrono::mi
 void PageServer::Page(const std::string& path, Render render, std::chrono::milliseconds delay) {
   std::lock_guard lock(mutex_);
   pages_[path] = Entry{std::move(render), delay};
+}
+
+void PageServer::HeldPage(const std::string& path) {
+  Page(path, [this](const httplib::Request&) {
+    std::unique_lock lock(mutex_);
+    releasedChanged_.wait_for(lock, 120s, [this] { return released_; });
+    return std::string();
+  });
+}
+
+void PageServer::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  releasedChanged_.notify_all();
+}
+
+std::vector<std::string> PageServer::Events() {
+  std::lock_guard lock(mutex_);
+  return events_;
 }
 
 std::string PageServer::Url(const std::string& path) const {

@@ -2,6 +2,7 @@
 // Shared pieces of the browser tests: Chromium settings, a static page
 // server, and a look at the processes and folders this test run left.
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -65,9 +66,16 @@ class PageServer {
   ~PageServer();
   void Page(const std::string& path, std::string html, std::chrono::milliseconds delay = {});
   void Page(const std::string& path, Render render, std::chrono::milliseconds delay = {});
+  // A path (an image, say) whose answer is held back until Release, or the
+  // server's end, so that a page that uses it never finishes loading.
+  void HeldPage(const std::string& path);
+  void Release();
   std::string Url(const std::string& path) const;
   // The query strings of requests for `path`, in arrival order.
   std::vector<std::string> QueriesOf(const std::string& path);
+  // "request PATH" as each request arrives, "answer PATH" once its answer is
+  // ready, in the order they happened.
+  std::vector<std::string> Events();
 
  private:
   struct Entry {
@@ -80,6 +88,9 @@ class PageServer {
   std::mutex mutex_;
   std::map<std::string, Entry> pages_;
   std::multimap<std::string, std::string> queries_;
+  std::vector<std::string> events_;
+  std::condition_variable releasedChanged_;
+  bool released_ = false;
 };
 
 // Helper modes, run from main().

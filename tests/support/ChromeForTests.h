@@ -1,8 +1,8 @@
 #pragma once
 // Session settings for tests that drive the machine's real Chromium: headless,
 // quiet on a closed network, no sandbox as root, the practice site's
-// self-signed certificate accepted, the product's window size and a short
-// implicit wait.
+// self-signed certificate accepted, the product's window size and page-load
+// strategy, and a short implicit wait.
 #include <chrono>
 
 #include "browser/Session.h"
@@ -25,6 +25,8 @@ inline browser::SessionSettings ChromeTestSettings(
   settings.windowHeight = 1080;
   settings.implicitWait = implicitWait;
   settings.pageLoadTimeout = std::chrono::milliseconds(20000);
+  // The engine's page-load strategy (engine/EngineHooks.cpp), written out likewise.
+  settings.pageLoadStrategy = "eager";
   return settings;
 }
 

@@ -43,6 +43,9 @@ struct FakeSite {
   // Any other page is a page of the site under test with every element.
   std::map<std::string, std::set<std::string>> goneAfter;
   std::map<std::string, std::string> urlAfter;
+  // The clicks that went as a form's send (SendForm, which waits for its page's
+  // whole load); in the journal they are clicks like ClickToNewPage's.
+  std::vector<std::string> formSends;
   bool browserGone = false;                  // Chrome or ChromeDriver died: every call fails
   std::map<std::string, std::string> texts;  // locator value -> visible text
   bool ordersRefused = false;                // the site keeps every order on its confirmation page
@@ -116,6 +119,10 @@ class FakeSession final : public browser::Session {
     if (site_.lostAnswers.count(locator.value))
       throw browser::ClickSentError(browser::ErrorCode::ConnectionLost,
                                     "no answer from ChromeDriver");
+  }
+  void SendForm(const browser::Locator& locator) override {
+    site_.formSends.push_back(Describe(locator));
+    ClickToNewPage(locator);
   }
   void FindAhead(const browser::Locator& locator) override {
     Use();
