@@ -32,8 +32,12 @@ extern const char* const kGuardTripped;
 // document (DocumentMarkScript's mark), looks whether the element is clear to
 // click and, if so, arms the guard for it. Answers the boolean.
 nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark);
-// Reads ClickCheckScript's answer; throws browser::Error(ProtocolError) for
-// one of another shape.
+// Execute Script parameters, for a click that Element Click sends: looks
+// whether the element is clear to click, keeping the scroll that shows it
+// clear, and arms no guard. Answers the boolean.
+nlohmann::json LoneClickCheckScript(const std::string& element);
+// Reads ClickCheckScript's or LoneClickCheckScript's answer; throws browser::Error(ProtocolError)
+// for one of another shape.
 bool ClearToClick(const nlohmann::json& answer);
 
 }  // namespace browser
