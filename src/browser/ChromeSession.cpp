@@ -175,10 +175,29 @@ void ChromeSession::CentreInView(const std::string& element) {
             {"args", Json::array({Json{{kElementReferenceKey, element}}})}});
 }
 
+bool ChromeSession::AwaitClear(bool clear, const Json& check,
+                               std::chrono::steady_clock::time_point deadline) {
+  while (!clear && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    clear = ClearToClick(Call(Command::ExecuteScript, {}, check));
+  }
+  return clear;
+}
+
 void ChromeSession::Click(const Locator& locator) {
   // Unlike a pointer action, Element Click mostly comes back with the page
   // it led to loaded (a form's submit may answer sooner: ClickToNewPage).
-  UseElement(locator, [&](const std::string& element) { Call(Command::ElementClick, element); });
+  // It scrolls only an element out of view, so one in view whose middle a
+  // bar fixed at the window's foot covers (a few pixels of a shorter window
+  // decide it) is refused: as a user would, the element is first scrolled
+  // out from under it, or waited for while something else still covers it.
+  UseElement(locator, [&](const std::string& element) {
+    const Json check = LoneClickCheckScript(element);
+    const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
+    if (!AwaitClear(ClearToClick(Call(Command::ExecuteScript, {}, check)), check, deadline))
+      CentreInView(element);
+    Call(Command::ElementClick, element);
+  });
 }
 
 void ChromeSession::Choose(const Locator& locator) {
@@ -317,41 +336,45 @@ void ChromeSession::ClickLeavingPage(const Locator& locator, bool onceLoaded) {
                     "was not sent");
     }
   });
-  // Something lies over the element or it still moves (a suggest list, a
-  // banner): as a user would, wait for it to be clear, within the implicit
-  // wait; only then does Element Click say that something else would take it.
   const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
-  while (!clear && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    clear = ClickCheckOf(Call(Command::ExecuteScript, {}, ClickCheckScript(element, mark))) ==
-            ClickCheck::Clear;
-  }
-  try {
-    // The page change is awaited below, so the quicker pointer click will do
-    // where nothing lies over the element; else Element Click, which refuses
-    // a covered element before it sends anything.
-    if (clear) {
-      Call(Command::PerformActions, {}, PointerClickParameters(element, !plainActions_));
-    } else {
-      CentreInView(element);
-      Call(Command::ElementClick, element);
+  for (;;) {
+    // Something lies over the element or it still moves (a suggest list, a
+    // banner): as a user would, wait for it to be clear, within the implicit
+    // wait; only then does Element Click say that something else would take it.
+    clear = AwaitClear(clear, ClickCheckScript(element, mark), deadline);
+    try {
+      // The page change is awaited below, so the quicker pointer click will do
+      // where nothing lies over the element; else Element Click, which refuses
+      // a covered element before it sends anything.
+      if (clear) {
+        Call(Command::PerformActions, {}, PointerClickParameters(element, !plainActions_));
+      } else {
+        CentreInView(element);
+        Call(Command::ElementClick, element);
+      }
+    } catch (const Error& error) {
+      if (PointerClickWasNotDispatched(error.code()) ||
+          error.code() == ErrorCode::ElementClickIntercepted)
+        throw;
+      throw ClickSentError(error.code(), error.what());
     }
-  } catch (const Error& error) {
-    if (PointerClickWasNotDispatched(error.code()) ||
-        error.code() == ErrorCode::ElementClickIntercepted)
-      throw;
-    throw ClickSentError(error.code(), error.what());
+    bool replaced = false;
+    try {
+      replaced = AwaitNewDocument(mark);
+    } catch (const Error& error) {
+      throw ClickSentError(error.code(), error.what());
+    }
+    if (replaced) return;
+    // The page moved between the look and the press (a banner's beat, a late
+    // font, the window's own bars coming in) and the guard stopped the click
+    // before any of it reached the page: nothing was sent, so the element is
+    // looked at and clicked again, as a user clicks again where the button now is.
+    if (std::chrono::steady_clock::now() >= deadline)
+      throw Error(ErrorCode::ElementClickIntercepted,
+                  "the element moved or was covered at the click; the click was stopped before "
+                  "anything reached the page");
+    clear = false;
   }
-  bool replaced = false;
-  try {
-    replaced = AwaitNewDocument(mark);
-  } catch (const Error& error) {
-    throw ClickSentError(error.code(), error.what());
-  }
-  if (!replaced)
-    throw Error(ErrorCode::ElementClickIntercepted,
-                "the element moved or was covered at the click; the click was stopped before "
-                "anything reached the page");
 }
 
 bool ChromeSession::AwaitNewDocument(const std::string& mark) {

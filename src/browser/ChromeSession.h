@@ -62,6 +62,10 @@ class ChromeSession final : public Session {
   std::string FindElement(const Locator& locator);
   // Scrolls the element to the middle of the window.
   void CentreInView(const std::string& element);
+  // Asks `check` (a script answering whether the element is clear to click)
+  // again until it says so or `deadline` has passed; its last answer.
+  bool AwaitClear(bool clear, const nlohmann::json& check,
+                  std::chrono::steady_clock::time_point deadline);
   // The first match on the page as it is now, without the implicit wait.
   std::optional<std::string> FindNow(const Locator& locator);
   void SetImplicitWait(std::chrono::milliseconds wait);

@@ -121,4 +121,17 @@ ClickCheck ClickCheckOf(const nlohmann::json& answer) {
   throw Error(ErrorCode::ProtocolError, "Execute Script: the click check has another shape");
 }
 
+nlohmann::json LoneClickCheckScript(const std::string& element) {
+  const std::string script = std::string(kHitTargetFunctions) + R"(
+  return clearToClick([arguments[0]], true).then(([clear]) => clear);)";
+  return {{"script", script},
+          {"args", nlohmann::json::array({nlohmann::json{{kElementReferenceKey, element}}})}};
+}
+
+bool ClearToClick(const nlohmann::json& answer) {
+  if (!answer.is_boolean())
+    throw Error(ErrorCode::ProtocolError, "Execute Script: the click check is not a boolean");
+  return answer.get<bool>();
+}
+
 }  // namespace browser

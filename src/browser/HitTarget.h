@@ -41,5 +41,12 @@ enum class ClickCheck { Clear, NotClear, Loading };
 // Reads ClickCheckScript's answer; throws browser::Error(ProtocolError) for
 // one of another shape.
 ClickCheck ClickCheckOf(const nlohmann::json& answer);
+// Execute Script parameters, for a click that Element Click sends: looks
+// whether the element is clear to click, keeping the scroll that shows it
+// clear, and arms no guard. Answers the boolean.
+nlohmann::json LoneClickCheckScript(const std::string& element);
+// Reads LoneClickCheckScript's answer; throws browser::Error(ProtocolError)
+// for one of another shape.
+bool ClearToClick(const nlohmann::json& answer);
 
 }  // namespace browser

@@ -51,9 +51,11 @@ class Session {
   // Clicks an element that leaves the page (a link, a form's submit) and
   // returns once a new document has replaced the one it was on, within the
   // page-load timeout. The clicked element going away is not enough: a page
-  // may swap its button and post a moment later. A failure once the click
-  // may have been dispatched (no answer, no new document in time) throws
-  // ClickSentError; before it, browser::Error.
+  // may swap its button and post a moment later. A click that the page's
+  // moving made miss its element reaches nothing and is sent again, within
+  // the implicit wait. A failure once the click may have been dispatched (no
+  // answer, no new document in time) throws ClickSentError; before it,
+  // browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
   // Sends a form that orders or logs in: ClickToNewPage, but only from a page
   // that has loaded completely (every image, and the load handlers, which may

@@ -150,6 +150,19 @@ void AddPages(PageServer& pages) {
                                R"html(<a id="bar" href="/arrived?from=bar" onmousedown="took('bar')"
     style="position:fixed;left:0;top:0;width:100%;height:100px;background:#eee">notice</a>
     </body>)html");
+  // A notice fixed over the window's foot, a link away, over the middle of a
+  // link and a button in view, as a brokerage's maintenance notice lies: a
+  // viewport a few pixels shorter (a window with the automation infobar)
+  // puts the middle under it.
+  pages.Page("/under-foot", R"html(<!doctype html><body style="margin:0">
+    <div style="height:calc(75vh - 8px)"></div>
+    <a id="go" href="/arrived?from=foot" style="display:inline-block;height:24px">go</a>
+    <button id="press" style="height:24px" onclick="took('press')">press</button>
+    <div style="height:50vh"></div>)html" +
+                                taken +
+                                R"html(<a id="notice" href="/arrived?from=notice"
+    onmousedown="took('notice')" style="position:fixed;left:0;right:0;bottom:0;height:25vh;
+    background:#223;z-index:9">notice</a></body>)html");
   // A suggest list that typing opens over the choice and the button below
   // the field; picking a suggestion rewrites the field.
   pages.Page("/suggest", R"html(<!doctype html><body><form action="/echo-all">
@@ -548,6 +561,45 @@ TEST_F(ChromiumSessionTest, AClickNeverGoesToWhatMovedOverOrLiesOverItsElement) 
                                              ErrorCode::ElementNotInteractable))
         << outcome.what;
     EXPECT_EQ(session().ValueNow(ByName("taken")), "") << "another element took the click";
+  }
+}
+
+TEST_F(ChromiumSessionTest, AClickTheMovingPageMadeMissIsSentOnceWhereTheElementNowStands) {
+  // The first mouse move puts a banner above the button; the guard stops
+  // that press, and the click goes again to the button below the banner.
+  session().Navigate(Url("/banner-on-move"));
+  const auto echoedBefore = pages_->QueriesOf("/echo").size();
+  const auto arrivedBefore = pages_->QueriesOf("/arrived").size();
+  const Outcome outcome =
+      OutcomeOf([] { session().ClickToNewPage(ByXPath("//button[@id='send']")); });
+  ASSERT_TRUE(outcome.done) << outcome.what;
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=moved");
+  EXPECT_EQ(pages_->QueriesOf("/echo").size(), echoedBefore + 1);
+  EXPECT_EQ(pages_->QueriesOf("/arrived").size(), arrivedBefore) << "the banner took the click";
+}
+
+TEST_F(ChromiumSessionTest, ALoneClickScrollsItsElementOutFromUnderANoticeAtTheFoot) {
+  struct Row {
+    const char* name;
+    Locator element;
+    std::function<void()> whenDone;
+  };
+  const std::vector<Row> rows = {
+      {"a link", ByXPath("//a[@id='go']"),
+       [] { EXPECT_EQ(session().Text(ByXPath("//h1[@id='arrived']")), "arrived from foot"); }},
+      {"a button that stays on its page", ByXPath("//button[@id='press']"),
+       [] { EXPECT_EQ(session().ValueNow(ByName("taken")), "press "); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    session().Navigate(Url("/under-foot"));
+    const auto arrivedBefore = pages_->QueriesOf("/arrived").size();
+    const Outcome outcome = OutcomeOf([&] { session().Click(row.element); });
+    ASSERT_TRUE(outcome.done) << outcome.what;
+    row.whenDone();
+    const auto arrived = pages_->QueriesOf("/arrived");
+    for (size_t i = arrivedBefore; i < arrived.size(); ++i)
+      EXPECT_EQ(arrived[i].find("notice"), std::string::npos) << "the notice took the click";
   }
 }
 

@@ -115,6 +115,7 @@ const char* FaultName(Fault fault) {
 struct Cell {
   const Step* step;
   Fault fault;
+  bool rough = false;  // the practice site's rough pages instead of calm ones
 };
 
 // Where the browser is killed: one step of each kind of page, in each flow.
@@ -138,6 +139,19 @@ std::vector<Cell> AllCells() {
         cells.push_back({&step, fault});
     for (Fault fault : {Fault::DriverKilled, Fault::ChromeKilled})
       if (KilledHere(step, fault)) cells.push_back({&step, fault});
+  }
+  // On rough pages, every step of the cross order answered with an error,
+  // each entry form and confirmation without its element, each order's answer
+  // lost after the site took it, and one page of each delivery: the faults
+  // that meet a moving page in every way the flows judge a page.
+  for (const Step& step : kSteps) {
+    const std::string name = step.name;
+    if (step.flow == Flow::Cross) cells.push_back({&step, Fault::Status500, true});
+    if (name == "sell_entry" || name == "sell_confirm" || name == "buy_entry" ||
+        name == "buy_confirm" || name == "genbiki_entry")
+      cells.push_back({&step, Fault::Missing, true});
+    if (name == "sell_submit" || name == "buy_submit" || name == "genwatashi_submit")
+      cells.push_back({&step, Fault::AcceptThenDrop, true});
   }
   return cells;
 }
@@ -229,6 +243,11 @@ class FaultMatrix : public PracticeFixture, public ::testing::WithParamInterface
 TEST_P(FaultMatrix, InvariantsHold) {
   const Cell& cell = GetParam();
   const Flow flow = cell.step->flow;
+  if (cell.rough) {
+    json state = E2EState();
+    state["page_behaviour"] = "rough";
+    site.SetState(state);
+  }
   site.SetFaults(SiteFault(cell));
   ::testing::internal::CaptureStderr();
   {
@@ -286,7 +305,8 @@ TEST_P(FaultMatrix, InvariantsHold) {
 }
 
 std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
-  return std::string(info.param.step->name) + "__" + FaultName(info.param.fault);
+  return std::string(info.param.step->name) + "__" + FaultName(info.param.fault) +
+         (info.param.rough ? "__rough" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix, ::testing::ValuesIn(AllCells()), CellName);

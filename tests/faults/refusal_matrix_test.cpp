@@ -83,12 +83,30 @@ class RefusalFixture : public PracticeFixture {
   }
 };
 
-class RefusalMatrix : public RefusalFixture,
-                      public ::testing::WithParamInterface<std::tuple<RefusalKind, RefusedLeg>> {};
+struct RefusalCell {
+  RefusalKind kind;
+  RefusedLeg refused;
+  bool rough;  // the practice site's rough pages instead of calm ones
+};
+
+// Every kind for every leg on calm pages; on rough pages every kind for the
+// buy, which follows a placed sell, and the plain refusal of each other leg.
+std::vector<RefusalCell> RefusalCells() {
+  std::vector<RefusalCell> cells;
+  for (const RefusalKind& kind : kKinds)
+    for (const RefusedLeg& refused : kRefusedLegs) cells.push_back({kind, refused, false});
+  for (const RefusalKind& kind : kKinds)
+    for (const RefusedLeg& refused : kRefusedLegs)
+      if (refused.leg == &kBuy || kind.plainRefusal) cells.push_back({kind, refused, true});
+  return cells;
+}
+
+class RefusalMatrix : public RefusalFixture, public ::testing::WithParamInterface<RefusalCell> {};
 
 TEST_P(RefusalMatrix, ARefusedLegIsNeverPlacedAndNoBuyFollowsARefusedSell) {
-  const auto& [kind, refused] = GetParam();
+  const auto& [kind, refused, rough] = GetParam();
   json state = E2EState();
+  if (rough) state["page_behaviour"] = "rough";
   state["refusal_page"] = kind.refusalPage;
   // The sell loses the race: a rival takes the inventory at its confirmation.
   if (refused.leg == &kSell) state["rival_empties_inventory_at_confirm"] = true;
@@ -114,12 +132,10 @@ TEST_P(RefusalMatrix, ARefusedLegIsNeverPlacedAndNoBuyFollowsARefusedSell) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RefusalMatrix,
-                         ::testing::Combine(::testing::ValuesIn(kKinds),
-                                            ::testing::ValuesIn(kRefusedLegs)),
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusalMatrix, ::testing::ValuesIn(RefusalCells()),
                          [](const auto& row) {
-                           return std::string(std::get<0>(row.param).refusalPage) + "__" +
-                                  std::get<1>(row.param).name;
+                           return std::string(row.param.kind.refusalPage) + "__" +
+                                  row.param.refused.name + (row.param.rough ? "__rough" : "");
                          });
 
 // A double-submit guard swaps the submit for 「送信中…」 and posts a moment
