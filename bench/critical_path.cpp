@@ -6,7 +6,7 @@
 // ledger; each round also compares what the site received from both.
 //
 //   critical_path [--rounds N] [--lead S] [--modes headless,window]
-//                 [--profiles light,heavy] [--trace]
+//                 [--profiles light,realistic,heavy,heavy_uncached] [--trace]
 //                 [--strategy normal|eager|none] [--extra-args A,B]
 //
 // "window" is the product's own set-up (an off-screen window) and needs a
@@ -58,11 +58,42 @@ const std::vector<std::string> kHeadlessArguments{"--headless=new", "--disable-g
 enum class Mode { Headless, Window };
 const char* ModeName(Mode mode) { return mode == Mode::Headless ? "headless" : "window"; }
 
+// How the practice site is set for a profile: its pages' weight and the
+// time its servers take over each page.
+struct Profile {
+  const char* name;
+  const char* pageWeight;
+  int serverTimeMs;
+};
+constexpr Profile kProfiles[] = {{"light", "light", 0},
+                                 {"realistic", "heavy", 150},
+                                 {"heavy", "heavy", 0},
+                                 {"heavy_uncached", "heavy_uncached", 0}};
+
+const Profile* FindProfile(const std::string& name) {
+  for (const Profile& profile : kProfiles)
+    if (name == profile.name) return &profile;
+  return nullptr;
+}
+
+// The engine's medians at most these fractions of the baseline's; 0: no target.
+struct Targets {
+  double sell = 0;
+  double buy = 0;
+  double firstMs = 0;  // the first request after the start, in milliseconds
+};
+
+Targets TargetsOf(const std::string& profile) {
+  if (profile == "light") return {0.35, 0.5, 30};
+  if (profile == "realistic") return {0.5, 0.5, 0};
+  return {};
+}
+
 struct Options {
   int rounds = 5;
   int leadSeconds = 10;
   std::vector<Mode> modes;
-  std::vector<std::string> profiles{"light", "heavy"};
+  std::vector<std::string> profiles{"light", "realistic", "heavy_uncached"};
   bool trace = false;
   // Experiments on the engine's side only: a page-load strategy and Chrome
   // arguments in place of, or beside, the product's.
@@ -76,6 +107,7 @@ struct Round {
   std::string note;
   double firstMs = 0, sellMs = 0, buyMs = 0;
   double cpuAfterStartMs = 0, cpuRoundMs = 0;
+  int requestsAfterStart = 0;         // page requests from the start until the buy was accepted
   std::vector<std::string> requests;  // "METHOD path", the whole round
   Json orders;                        // ledger entries without time and number
 };
@@ -106,6 +138,8 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
       options.leadSeconds = std::max(3, std::atoi(argv[++i]));
     } else if (arg == "--profiles" && hasValue) {
       options.profiles = Split(argv[++i]);
+      for (const auto& name : options.profiles)
+        if (!FindProfile(name)) return std::nullopt;
     } else if (arg == "--modes" && hasValue) {
       modesGiven = true;
       for (const auto& name : Split(argv[++i])) {
@@ -157,29 +191,36 @@ double Millis(microseconds duration) { return double(duration.count()) / 1000.0;
 
 // Times of the round from the site's records, relative to the start.
 void ReadSite(practice::Site& site, long long startUs, Round& round) {
-  bool first = false;
-  for (const Json& request : site.Requests()) {
-    round.requests.push_back(request.at("method").get<std::string>() + " " +
-                             request.at("path").get<std::string>());
-    const long long at = request.at("time_us").get<long long>();
-    if (!first && at >= startUs) {
-      first = true;
-      round.firstMs = double(at - startUs) / 1000.0;
-    }
-  }
   round.orders = Json::array();
   bool sell = false, buy = false;
+  long long buyUs = 0;
   for (Json order : site.Ledger()) {
     const long long at = order.at("time_us").get<long long>();
     const std::string kind = order.at("kind").get<std::string>();
     if (kind == "sell" && !sell) sell = true, round.sellMs = double(at - startUs) / 1000.0;
-    if (kind == "buy" && !buy) buy = true, round.buyMs = double(at - startUs) / 1000.0;
+    if (kind == "buy" && !buy) buy = true, round.buyMs = double(at - startUs) / 1000.0, buyUs = at;
     order.erase("time_us");
     order.erase("local_time");
     order.erase("order_no");
     round.orders.push_back(order);
   }
-  round.ok = first && sell && buy && round.orders.size() == 2 && round.firstMs >= 0;
+  bool first = false;
+  for (const Json& request : site.Requests()) {
+    round.requests.push_back(request.at("method").get<std::string>() + " " +
+                             request.at("path").get<std::string>());
+    const long long at = request.at("time_us").get<long long>();
+    if (at < startUs) continue;
+    // A round whose login page comes after the start measures the login too.
+    if (request.at("path") == loc::kLoginPath && round.note.empty())
+      round.note = "logged in after the start (raise --lead)";
+    if (!buy || at <= buyUs) ++round.requestsAfterStart;
+    if (!first) {
+      first = true;
+      round.firstMs = double(at - startUs) / 1000.0;
+    }
+  }
+  round.ok =
+      first && sell && buy && round.orders.size() == 2 && round.firstMs >= 0 && round.note.empty();
   if (!round.ok && round.note.empty()) round.note = "the site did not receive one sell and one buy";
 }
 
@@ -220,7 +261,8 @@ class Bench {
  private:
   void ResetSite(const std::string& profile) {
     Json state = practice::DefaultState();
-    state["page_weight"] = profile;
+    state["page_weight"] = FindProfile(profile)->pageWeight;
+    state["server_time_ms"] = FindProfile(profile)->serverTimeMs;
     site_.SetState(state);
     site_.SetFaults(Json::object());
     site_.ClearRecords();
@@ -431,29 +473,57 @@ double Median(std::vector<double> values) {
 }
 
 struct Medians {
-  double first, sell, buy, cpuAfterStart, cpuRound;
+  double first, sell, buy, requests, cpuAfterStart, cpuRound;
   int rounds;
 };
 
 Medians MediansOf(const std::vector<Round>& rounds, const std::string& who) {
-  std::vector<double> first, sell, buy, cpuAfter, cpuRound;
+  std::vector<double> first, sell, buy, requests, cpuAfter, cpuRound;
   for (const Round& round : rounds)
     if (round.who == who && round.ok) {
       first.push_back(round.firstMs);
       sell.push_back(round.sellMs);
       buy.push_back(round.buyMs);
+      requests.push_back(round.requestsAfterStart);
       cpuAfter.push_back(round.cpuAfterStartMs);
       cpuRound.push_back(round.cpuRoundMs);
     }
-  return {Median(first),    Median(sell),     Median(buy),
-          Median(cpuAfter), Median(cpuRound), static_cast<int>(first.size())};
+  return {Median(first),
+          Median(sell),
+          Median(buy),
+          Median(requests),
+          Median(cpuAfter),
+          Median(cpuRound),
+          static_cast<int>(first.size())};
 }
 
 void PrintRound(int number, const Round& round, const char* same) {
-  std::printf("%5d  %-8s %9.1f %9.1f %9.1f %12.1f %10.1f  %-4s %s\n", number, round.who.c_str(),
-              round.firstMs, round.sellMs, round.buyMs, round.cpuAfterStartMs, round.cpuRoundMs,
-              same, round.note.c_str());
+  std::printf("%5d  %-8s %9.1f %9.1f %9.1f %5d %12.1f %10.1f  %-4s %s\n", number, round.who.c_str(),
+              round.firstMs, round.sellMs, round.buyMs, round.requestsAfterStart,
+              round.cpuAfterStartMs, round.cpuRoundMs, same, round.note.c_str());
   std::fflush(stdout);
+}
+
+void PrintMedians(const char* who, const Medians& medians) {
+  std::printf("%5s  %-8s %9.1f %9.1f %9.1f %5.1f %12.1f %10.1f  (%d rounds)\n", "med", who,
+              medians.first, medians.sell, medians.buy, medians.requests, medians.cpuAfterStart,
+              medians.cpuRound, medians.rounds);
+}
+
+// Whether `ratio` meets `limit` (0: no target), said in one line.
+bool Judge(const char* what, double ratio, double limit) {
+  if (limit <= 0) {
+    std::printf("%s accepted: engine %.2f of the baseline's median (no target)\n", what, ratio);
+    return true;
+  }
+  std::printf("%s accepted: engine %.2f of the baseline's median (target at most %.2f)\n", what,
+              ratio, limit);
+  return ratio > 0 && ratio <= limit;
+}
+
+void PrintRequests(const Round& round) {
+  for (const auto& request : round.requests) std::printf("    %s\n", request.c_str());
+  std::printf("    orders %s\n    --\n", round.orders.dump().c_str());
 }
 
 std::string LoadAverage() {
@@ -465,13 +535,17 @@ std::string LoadAverage() {
 
 // Runs one mode and profile; returns whether it met its targets.
 bool RunSetting(Bench& bench, const Options& options, Mode mode, const std::string& profile) {
-  std::printf("\n== %s Chromium, %s pages (load average %s)\n", ModeName(mode), profile.c_str(),
+  const Profile& site = *FindProfile(profile);
+  std::printf("\n== %s Chromium, %s pages (page_weight %s, server_time_ms %d; load average %s)\n",
+              ModeName(mode), profile.c_str(), site.pageWeight, site.serverTimeMs,
               LoadAverage().c_str());
-  std::printf("%5s  %-8s %9s %9s %9s %12s %10s  %s\n", "round", "who", "first_ms", "sell_ms",
-              "buy_ms", "cpu_start_ms", "cpu_all_ms", "same requests as the baseline");
+  std::printf("%5s  %-8s %9s %9s %9s %5s %12s %10s  %s\n", "round", "who", "first_ms", "sell_ms",
+              "buy_ms", "reqs", "cpu_start_ms", "cpu_all_ms", "same orders as the baseline");
   std::vector<Round> rounds;
   bool allSame = true;
-  std::optional<std::pair<Round, Round>> firstDifference;
+  // Orders must be the same; requests may differ (the engine sends fewer
+  // after the start, and looks at its session before it), shown for information.
+  std::optional<std::pair<Round, Round>> firstDifference, firstOtherRequests;
   for (int number = 1; number <= options.rounds; ++number) {
     // Alternate who goes first, so that a slow phase of the machine hits both.
     Round engine, baseline;
@@ -482,9 +556,10 @@ bool RunSetting(Bench& bench, const Options& options, Mode mode, const std::stri
       baseline = bench.BaselineRound(mode, profile);
       engine = bench.EngineRound(mode, profile);
     }
-    const bool same = engine.ok && baseline.ok && engine.requests == baseline.requests &&
-                      engine.orders == baseline.orders;
+    const bool same = engine.ok && baseline.ok && engine.orders == baseline.orders;
     if (!same && !firstDifference) firstDifference = std::make_pair(engine, baseline);
+    if (engine.requests != baseline.requests && !firstOtherRequests)
+      firstOtherRequests = std::make_pair(engine, baseline);
     allSame = allSame && same;
     PrintRound(number, engine, same ? "yes" : "NO");
     PrintRound(number, baseline, "");
@@ -493,29 +568,29 @@ bool RunSetting(Bench& bench, const Options& options, Mode mode, const std::stri
   }
   const Medians ours = MediansOf(rounds, "engine");
   const Medians plain = MediansOf(rounds, "baseline");
-  std::printf("%5s  %-8s %9.1f %9.1f %9.1f %12.1f %10.1f  (%d rounds)\n", "med", "engine",
-              ours.first, ours.sell, ours.buy, ours.cpuAfterStart, ours.cpuRound, ours.rounds);
-  std::printf("%5s  %-8s %9.1f %9.1f %9.1f %12.1f %10.1f  (%d rounds)\n", "med", "baseline",
-              plain.first, plain.sell, plain.buy, plain.cpuAfterStart, plain.cpuRound,
-              plain.rounds);
+  PrintMedians("engine", ours);
+  PrintMedians("baseline", plain);
 
-  const double sellRatio = plain.sell > 0 ? ours.sell / plain.sell : 0;
-  const double sellLimit = profile == "heavy" ? 0.4 : 0.5;
-  bool met = ours.rounds > 0 && plain.rounds > 0 && allSame && sellRatio <= sellLimit;
-  std::printf("sell accepted: engine %.2f of the baseline's median (target at most %.1f)\n",
-              sellRatio, sellLimit);
-  if (profile == "light") {
-    std::printf("first request: engine median %.1f ms (target at most 30 ms)\n", ours.first);
-    met = met && ours.first <= 30;
+  const Targets targets = TargetsOf(profile);
+  bool met = ours.rounds > 0 && plain.rounds > 0 && allSame;
+  met = Judge("sell", plain.sell > 0 ? ours.sell / plain.sell : 0, targets.sell) && met;
+  met = Judge("buy", plain.buy > 0 ? ours.buy / plain.buy : 0, targets.buy) && met;
+  if (targets.firstMs > 0) {
+    std::printf("first request: engine median %.1f ms (target at most %.0f ms)\n", ours.first,
+                targets.firstMs);
+    met = met && ours.first <= targets.firstMs;
   }
-  std::printf("requests and orders the same as the baseline's in every round: %s\n",
-              allSame ? "yes" : "NO");
+  std::printf("page requests from the start to the buy: engine %.1f, baseline %.1f (%+.1f)\n",
+              ours.requests, plain.requests, ours.requests - plain.requests);
+  std::printf("orders the same as the baseline's in every round: %s\n", allSame ? "yes" : "NO");
   if (firstDifference) {
-    std::printf("first differing round, engine then baseline:\n");
-    for (const Round* round : {&firstDifference->first, &firstDifference->second}) {
-      for (const auto& request : round->requests) std::printf("    %s\n", request.c_str());
-      std::printf("    orders %s\n    --\n", round->orders.dump().c_str());
-    }
+    std::printf("first round with other orders, engine then baseline:\n");
+    PrintRequests(firstDifference->first);
+    PrintRequests(firstDifference->second);
+  } else if (firstOtherRequests) {
+    std::printf("first round with other requests (information), engine then baseline:\n");
+    PrintRequests(firstOtherRequests->first);
+    PrintRequests(firstOtherRequests->second);
   }
   std::printf("targets %s\n", met ? "met" : "NOT met");
   return met;
@@ -528,7 +603,8 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: critical_path [--rounds N] [--lead S] [--modes headless,window] "
-                 "[--profiles light,heavy] [--trace] [--strategy S] [--extra-args A,B]\n");
+                 "[--profiles light,realistic,heavy,heavy_uncached] [--trace] [--strategy S] "
+                 "[--extra-args A,B]\n");
     return 2;
   }
   std::printf("critical_path: %d rounds per setting, start %d s after the job begins\n",

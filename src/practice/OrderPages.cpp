@@ -127,6 +127,16 @@ std::string SpentTokenPage(const ElementFilter& filter) {
       "注文照会でご確認ください。");
 }
 
+std::string TransitionErrorPage(const ElementFilter& filter) {
+  return ErrorPage(filter, "エラー",
+                   "画面遷移が不正です。お手数ですが、もう一度はじめから操作してください。");
+}
+
+std::string ExpiredFormPage(const ElementFilter& filter) {
+  return ErrorPage(filter, "エラー",
+                   "画面の有効期限が切れました。もう一度はじめから操作してください。");
+}
+
 std::string NotFoundPage(const ElementFilter& filter, std::string_view what) {
   return ErrorPage(filter, "エラー", what);
 }

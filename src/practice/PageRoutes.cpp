@@ -4,6 +4,7 @@
 
 #include "practice/ConfirmZone.h"
 #include "practice/PageBehaviour.h"
+#include "practice/PageSerials.h"
 #include "practice/PageWeight.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
@@ -52,10 +53,11 @@ struct PageLook {
 // Heavy and rough pages get their additions whatever the page is, a page a
 // fault answers with included; answers that are not pages (redirects, fault
 // statuses) stay as they are.
-void Dress(const PageLook& look, Response& res) {
+void Dress(const PageLook& look, const Request& req, Response& res) {
   if (res.get_header_value("Content-Type") != kHtml) return;
   if (look.behaviour == PageBehaviour::Rough) res.body = WithRoughness(res.body);
-  if (look.weight == PageWeight::Heavy) res.body = WithHeavyResources(res.body);
+  if (look.weight != PageWeight::Light)
+    res.body = WithHeavyResources(res.body, look.weight, req.path);
 }
 
 void AnswerFaultStatus(Response& res, int status) {
@@ -76,31 +78,35 @@ httplib::Server::Handler WithFaults(SiteCore& core, PageHandler page) {
   return [&core, page = std::move(page)](const Request& req, Response& res) {
     std::optional<Fault> fault;
     PageLook look;
+    std::chrono::milliseconds server_time{0};
     {
       std::lock_guard lock(core.mutex);
       fault = core.faults.Take(req.path);
       look = {core.state.page_weight, core.state.page_behaviour};
+      server_time = core.state.server_time;
     }
+    // The site's own time over the page, before a fault's delay adds to it.
+    if (server_time.count() > 0) std::this_thread::sleep_for(server_time);
     if (!fault) {
       page(req, res, ElementFilter());
-      return Dress(look, res);
+      return Dress(look, req, res);
     }
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->drop) return DropConnection(req);
     if (fault->status != 0) return AnswerFaultStatus(res, fault->status);
     if (fault->busy != 0) {
       Answer(res, {BusyPage(), fault->busy});
-      return Dress(look, res);
+      return Dress(look, req, res);
     }
     if (fault->loginForm) {
       Answer(res, LoginPage(ElementFilter(fault->omit)));
-      return Dress(look, res);
+      return Dress(look, req, res);
     }
     if (fault->endSessions) EndSessionsOf(core, req);
     page(req, res, ElementFilter(fault->omit, fault->refuse));
     if (fault->acceptThenDrop) return DropConnection(req);
     if (fault->acceptThenStatus != 0) return AnswerFaultStatus(res, fault->acceptThenStatus);
-    Dress(look, res);
+    Dress(look, req, res);
   };
 }
 
@@ -109,14 +115,52 @@ Account* LoggedInAccount(SiteCore& core, const Request& req) {
   return key ? core.state.FindAccount(key->branch, key->number) : nullptr;
 }
 
-// A page asked for without a login answers with the login page.
-httplib::Server::Handler LoggedIn(SiteCore& core, AccountPage page) {
-  return WithFaults(core, [&core, page = std::move(page)](const Request& req, Response& res,
-                                                          const ElementFilter& filter) {
+// Whether a route takes an entry form to its confirmation, where the form may have expired.
+enum class Posts { Page, EntryForm };
+
+bool FormRulesApply(const SiteState& state) {
+  return state.single_window_transitions || state.entry_form_expiry.count() > 0;
+}
+
+// A post that the state's brokerage rules refuse before reading it, noted in
+// the request log; nothing when the post may go on.
+std::optional<PageAnswer> RuleRefusal(SiteCore& core, const Request& req,
+                                      const std::string& session, Posts posts,
+                                      const ElementFilter& filter) {
+  if (req.method != "POST") return std::nullopt;
+  const std::string serial = req.get_param_value(kPageSerialField);
+  if (core.state.single_window_transitions && !core.serials.IsLast(session, serial)) {
+    core.requests.NoteRefusal(req.method, req.path, "page_transition");
+    return PageAnswer(TransitionErrorPage(filter));
+  }
+  const auto expiry = core.state.entry_form_expiry;
+  if (posts == Posts::EntryForm && expiry.count() > 0) {
+    // A form without a serial of this session cannot show when it was served.
+    const auto served = core.serials.ServedAt(session, serial);
+    if (!served || core.Now() - *served > expiry) {
+      core.requests.NoteRefusal(req.method, req.path, "expired_form");
+      return PageAnswer(ExpiredFormPage(filter));
+    }
+  }
+  return std::nullopt;
+}
+
+// A page asked for without a login answers with the login page. Under the
+// state's form rules every page served to the session, a refusal's error
+// page included, gets a serial in its forms and is the session's last page.
+httplib::Server::Handler LoggedIn(SiteCore& core, AccountPage page, Posts posts = Posts::Page) {
+  return WithFaults(core, [&core, page = std::move(page), posts](const Request& req, Response& res,
+                                                                 const ElementFilter& filter) {
     std::lock_guard lock(core.mutex);
     core.state.ApplyDueChanges(core.Now());
     Account* account = LoggedInAccount(core, req);
-    Answer(res, account ? page(req, *account, filter) : PageAnswer(LoginPage(filter)));
+    if (!account) return Answer(res, PageAnswer(LoginPage(filter)));
+    if (!FormRulesApply(core.state)) return Answer(res, page(req, *account, filter));
+    const std::string session = SessionToken(req.get_header_value("Cookie"));
+    const auto refused = RuleRefusal(core, req, session, posts, filter);
+    PageAnswer answer = refused ? *refused : page(req, *account, filter);
+    answer.html = WithPageSerial(answer.html, core.serials.Serve(session, core.Now()));
+    Answer(res, answer);
   });
 }
 
@@ -240,16 +284,19 @@ void AddMarginOrderRoutes(httplib::Server& server, SiteCore& core, MarginSide si
              LoggedIn(core, [side](const Request&, Account&, const ElementFilter& filter) {
                return MarginEntryPage(filter, side);
              }));
-  server.Post(
-      path::MarginConfirm(side),
-      LoggedIn(core, [&core, side](const Request& req, Account&, const ElementFilter& filter) {
-        const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
-        if (side == MarginSide::Sell && form.margin_type == "general")
-          core.state.ConfirmingGeneralSell(form.stock);
-        return Confirmation(
-            core.state,
-            MarginConfirmPage(filter, form, core.state.StockName(form.stock), core.tokens.Issue()));
-      }));
+  server.Post(path::MarginConfirm(side),
+              LoggedIn(
+                  core,
+                  [&core, side](const Request& req, Account&, const ElementFilter& filter) {
+                    const MarginOrderForm form = MarginOrderForm::Read(side, Fields(req));
+                    if (side == MarginSide::Sell && form.margin_type == "general")
+                      core.state.ConfirmingGeneralSell(form.stock);
+                    return Confirmation(
+                        core.state,
+                        MarginConfirmPage(filter, form, core.state.StockName(form.stock),
+                                          core.tokens.Issue()));
+                  },
+                  Posts::EntryForm));
   server.Post(
       path::MarginSubmit(side), LoggedIn(core, [&core, side](const Request& req, Account& account,
                                                              const ElementFilter& filter) {
@@ -291,12 +338,16 @@ void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
                                     req.matches[2], {});
              }));
   server.Post(std::string(kDelivery) + "confirm/",
-              LoggedIn(core, [&core](const Request& req, Account&, const ElementFilter& filter) {
-                const DeliveryForm form = DeliveryFormOf(req);
-                return Confirmation(
-                    core.state, DeliveryConfirmPage(filter, form, core.state.StockName(form.stock),
-                                                    core.tokens.Issue()));
-              }));
+              LoggedIn(
+                  core,
+                  [&core](const Request& req, Account&, const ElementFilter& filter) {
+                    const DeliveryForm form = DeliveryFormOf(req);
+                    return Confirmation(
+                        core.state,
+                        DeliveryConfirmPage(filter, form, core.state.StockName(form.stock),
+                                            core.tokens.Issue()));
+                  },
+                  Posts::EntryForm));
   server.Post(
       std::string(kDelivery) + "submit/",
       LoggedIn(core, [&core](const Request& req, Account& account, const ElementFilter& filter) {
@@ -329,10 +380,22 @@ void AddAssetRoutes(httplib::Server& server) {
       res.set_content("practice site: no such asset", "text/plain");
       return;
     }
+    if (asset->caching == Caching::NoStore) {
+      // Taken afresh each time: heavy_uncached pages stay heavy, the rough
+      // pages' font stays late, the banner rotates.
+      res.set_header("Cache-Control", "no-store");
+    } else {
+      res.set_header("Cache-Control", kCacheableControl);
+      res.set_header("ETag", asset->etag);
+      res.set_header("Last-Modified", kAssetsLastModified);
+      if (NotModified(*asset, req.get_header_value("If-None-Match"),
+                      req.get_header_value("If-Modified-Since"))) {
+        std::this_thread::sleep_for(kNotModifiedDelay);
+        res.status = 304;
+        return;
+      }
+    }
     std::this_thread::sleep_for(asset->delay);
-    // Every page stays heavy, and the rough pages' font late: nothing is
-    // taken from the browser's cache.
-    res.set_header("Cache-Control", "no-store");
     res.set_content(asset->body, asset->content_type);
   });
 }

@@ -57,6 +57,12 @@ std::string OrderErrorPage(const ElementFilter& filter, std::string_view error);
 // The answer to a submit whose order token was already spent (or never issued).
 std::string SpentTokenPage(const ElementFilter& filter);
 
+// What a brokerage answers a form posted out of turn, inside the logged-in
+// site: one from a page other than the last it served the session, and an
+// entry form kept past its time.
+std::string TransitionErrorPage(const ElementFilter& filter);
+std::string ExpiredFormPage(const ElementFilter& filter);
+
 // A logged-in page for a path or a stock that does not exist.
 std::string NotFoundPage(const ElementFilter& filter, std::string_view what);
 

@@ -10,6 +10,7 @@
 #include "practice/Faults.h"
 #include "practice/Ledger.h"
 #include "practice/OrderTokens.h"
+#include "practice/PageSerials.h"
 #include "practice/Sessions.h"
 #include "practice/SiteState.h"
 
@@ -47,6 +48,7 @@ class SiteCore {
   RequestLog requests;
   FaultTable faults;
   OrderTokens tokens;
+  PageSerials serials;
 
  private:
   SiteClock clock_ = [] { return std::chrono::system_clock::now(); };

@@ -223,7 +223,7 @@ SiteState ParseState(const json& state) {
   }
   if (state.contains("page_weight")) {
     const auto weight = PageWeightFromName(String(state, "page_weight", ""));
-    if (!weight) Invalid("page_weight", "expected \"light\" or \"heavy\"");
+    if (!weight) Invalid("page_weight", "expected \"light\", \"heavy\" or \"heavy_uncached\"");
     parsed.page_weight = *weight;
   }
   if (state.contains("page_behaviour")) {
@@ -240,6 +240,13 @@ SiteState ParseState(const json& state) {
   }
   parsed.submit_guard = Flag(state, "submit_guard");
   parsed.rival_empties_inventory_at_confirm = Flag(state, "rival_empties_inventory_at_confirm");
+  if (state.contains("server_time_ms"))
+    parsed.server_time =
+        std::chrono::milliseconds{Count(state.at("server_time_ms"), "server_time_ms", 0)};
+  parsed.single_window_transitions = Flag(state, "single_window_transitions");
+  if (state.contains("entry_form_expiry_s"))
+    parsed.entry_form_expiry =
+        std::chrono::seconds{Count(state.at("entry_form_expiry_s"), "entry_form_expiry_s", 0)};
 
   std::stable_sort(parsed.scheduled.begin(), parsed.scheduled.end(),
                    [](const auto& a, const auto& b) { return a.at < b.at; });
@@ -281,7 +288,10 @@ json StateToJson(const SiteState& state, bool with_secrets) {
           {"page_behaviour", PageBehaviourName(state.page_behaviour)},
           {"refusal_page", RefusalPageName(state.refusal_page)},
           {"submit_guard", state.submit_guard},
-          {"rival_empties_inventory_at_confirm", state.rival_empties_inventory_at_confirm}};
+          {"rival_empties_inventory_at_confirm", state.rival_empties_inventory_at_confirm},
+          {"server_time_ms", state.server_time.count()},
+          {"single_window_transitions", state.single_window_transitions},
+          {"entry_form_expiry_s", state.entry_form_expiry.count()}};
 }
 
 }  // namespace practice

@@ -2,6 +2,7 @@
 // What the practice brokerage knows: accounts with their positions, stocks
 // with their general-margin short-sale inventory, and inventory changes that
 // take effect at a set time.
+#include <chrono>
 #include <optional>
 #include <set>
 #include <string>
@@ -84,6 +85,12 @@ struct SiteState {
   // its first general-margin sell waits on its confirmation page.
   bool rival_empties_inventory_at_confirm = false;
   std::set<std::string> rival_took;  // stocks whose inventory the rival has taken
+  // How long the site takes over every page before it answers.
+  std::chrono::milliseconds server_time{0};
+  // A form is taken only from the page the session was served last.
+  bool single_window_transitions = false;
+  // An entry form posted later than this after it was served has expired; 0: never.
+  std::chrono::seconds entry_form_expiry{0};
 
   Account* FindAccount(const std::string& branch, const std::string& number);
   Stock* FindStock(const std::string& code);

@@ -2,6 +2,7 @@
 // practice site with every locator the flows use, and the ledger shows what
 // each flow placed.
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -265,6 +266,73 @@ TEST_F(BrowserFlows, HeavyPagesKeepEveryLocatorOfTheCrossOrder) {
   for (const json& entry : ledger) {
     EXPECT_EQ(entry.at("condition"), "open");
     EXPECT_EQ(entry.at("account"), "general");
+  }
+}
+
+// With both form rules on, the flows' own walk in one window goes through;
+// a form whose page is no longer the session's last is refused with a page
+// of the site that still has its header.
+TEST_F(BrowserFlows, FormRulesTakeTheFlowsWalkAndRefuseAFormFromAnOlderPage) {
+  json state = practice::DefaultState();
+  state["single_window_transitions"] = true;
+  state["entry_form_expiry_s"] = 600;
+  site.SetState(state);
+  Login();
+  Lookup("1001");
+  Sell("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+  Buy("1001", "100", Condition::Open, true);
+  ExpectReceipt();
+  ASSERT_EQ(site.Ledger().size(), 2u);
+
+  browser->Click(At(loc::kOrderMenuLink));
+  browser->Click(At(loc::kNewSellLink));
+  // Another window of the session asks for a page meanwhile.
+  EXPECT_EQ(browser->Execute("return fetch('/Top/').then(function(r){return r.status;});"), 200);
+  browser->ClickToNewPage(At(loc::kConfirmOrderButton));
+  EXPECT_TRUE(Contains(browser->Text({Using::Css, ".error"}), "画面遷移が不正です"));
+  EXPECT_TRUE(browser->Present(At(loc::kSearchInput)));
+  EXPECT_FALSE(browser->Present(At(loc::kTradingPasswordField)));
+  EXPECT_EQ(site.Ledger().size(), 2u);
+}
+
+// What the page just loaded took over the wire for each of its assets (0 for
+// one the browser had in its cache), by path.
+std::map<std::string, long long> AssetTransfers(WebDriver& browser) {
+  const json entries = browser.Execute(
+      "return performance.getEntriesByType('resource').map(function(e){"
+      "return [new URL(e.name).pathname, e.transferSize];});");
+  std::map<std::string, long long> transfers;
+  for (const json& entry : entries)
+    if (entry[0].get<std::string>().rfind("/assets/", 0) == 0)
+      transfers[entry[0].get<std::string>()] = entry[1].get<long long>();
+  return transfers;
+}
+
+// After the first page a real site's shared assets come from the browser's
+// cache; the banner and the beacon never do, and heavy_uncached pages take
+// everything afresh.
+TEST_F(BrowserFlows, HeavyPagesTakeSharedAssetsFromTheCacheAndUncachedPagesDoNot) {
+  for (const char* weight : {"heavy", "heavy_uncached"}) {
+    site.Stop();
+    site.Start();  // a new origin: nothing of it in the cache yet
+    json state = practice::DefaultState();
+    state["page_weight"] = weight;
+    site.SetState(state);
+    // The login page twice over, under its two paths: one page's own assets
+    // are not the other's.
+    browser->Navigate(site.BaseUrl() + loc::kLoginPath);
+    browser->Navigate(site.BaseUrl() + "/");
+    const auto transfers = AssetTransfers(*browser);
+    ASSERT_FALSE(transfers.empty()) << weight;
+    for (const auto& [path, bytes] : transfers) {
+      const bool cached = std::string(weight) == "heavy" && path.rfind("/assets/live/", 0) != 0 &&
+                          path.rfind("/assets/page/", 0) != 0;
+      if (cached)
+        EXPECT_EQ(bytes, 0) << weight << " " << path;
+      else
+        EXPECT_GT(bytes, 0) << weight << " " << path;
+    }
   }
 }
 

@@ -121,7 +121,7 @@ TEST_P(RoughPage, KeepsThePagesOwnBodyWholeAndAddsNoDiv) {
   const auto page = [&](const char* behaviour, const char* weight) {
     return std::regex_replace(Fetch(StateWith(behaviour, weight)), token, "token");
   };
-  for (const char* weight : {"light", "heavy"}) {
+  for (const char* weight : {"light", "heavy", "heavy_uncached"}) {
     const std::string calm = page("calm", weight);
     const std::string rough = page("rough", weight);
     const auto body = calm.find("<body>") + 6;
@@ -137,7 +137,8 @@ TEST_P(RoughPage, KeepsThePagesOwnBodyWholeAndAddsNoDiv) {
     const std::string added = rough.substr(rough.find(own) + own.size());
     EXPECT_EQ(added.find("<div"), std::string::npos) << weight;
     EXPECT_EQ(rough.substr(0, rough.find(own)).find("<div"), std::string::npos) << weight;
-    EXPECT_EQ(Contains(added, "/assets/img/"), std::string(weight) == "heavy") << weight;
+    EXPECT_EQ(Contains(added, "<footer><img src=\"/assets/"), std::string(weight) != "light")
+        << weight;
   }
 }
 

@@ -105,7 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
                        Changed(ValidState(), "/submit_guard"_json_pointer, "yes"), "submit_guard"},
         MalformedState{"rival_not_true_or_false",
                        Changed(ValidState(), "/rival_empties_inventory_at_confirm"_json_pointer, 1),
-                       "rival_empties_inventory_at_confirm"}),
+                       "rival_empties_inventory_at_confirm"},
+        MalformedState{"server_time_negative",
+                       Changed(ValidState(), "/server_time_ms"_json_pointer, -150),
+                       "server_time_ms"},
+        MalformedState{"transitions_not_true_or_false",
+                       Changed(ValidState(), "/single_window_transitions"_json_pointer, "on"),
+                       "single_window_transitions"},
+        MalformedState{"expiry_not_whole_seconds",
+                       Changed(ValidState(), "/entry_form_expiry_s"_json_pointer, 2.5),
+                       "entry_form_expiry_s"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StateRead, ValidStateReadsBackTheSame) {
