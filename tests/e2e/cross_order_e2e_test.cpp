@@ -212,9 +212,11 @@ TEST_F(CrossOrderE2E, TimedOrderPreparesItsFormsAheadAndSendsThreeRequestsForThe
 }
 
 // The site answering a prepared form's post otherwise than with its
-// confirmation, once: the order goes on by the usual path, each leg placed once.
+// confirmation, by a rule of its own or a fault once: the order goes on by
+// the usual path, each leg placed once.
 struct PreparedFallbackRow {
   const char* name;
+  const char* rules;  // members of the site's state
   const char* faults;
   std::vector<std::string> afterTheStart;
   std::vector<std::string> linesAfterTheFallback;
@@ -232,15 +234,32 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
 }
 
 const PreparedFallbackRow kPreparedFallbacks[] = {
+    // A form posted from a page older than the one the session was served
+    // last: the stock page asked for again at the start is that page.
+    {"TransitionRuleRefusesTheOlderPagesForm",
+     R"({"single_window_transitions": true})",
+     "{}",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
+     {}},
+    // The forms filled well before the start have expired; the usual path's
+    // are posted within seconds of their serving.
+    {"ExpiredEntryForms",
+     R"({"entry_form_expiry_s": 8})",
+     "{}",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
+     {}},
     {"SellPostAnsweredWithAnError",
+     "{}",
      R"({"/Order/sell/confirm/": {"status": 500, "times": 1}})",
      Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
      {}},
     {"SellPostAnsweredWithTheBusyPage",
+     "{}",
      R"({"/Order/sell/confirm/": {"busy": true, "times": 1}})",
      Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
      {}},
     {"SellPostAnsweredWithTheLoginForm",
+     "{}",
      R"({"/Order/sell/confirm/": {"end_sessions": true, "times": 1}})",
      Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/", "GET /Login/0/login/ipan_web/hyoji/",
               "POST /Login/0/login/ipan_web/exec/", "GET /Top/"},
@@ -248,6 +267,7 @@ const PreparedFallbackRow kPreparedFallbacks[] = {
              kUsualBuy}),
      {"サイトのログイン状態が切れていたため、ログインし直します", "OK:SMBC日興証券へログイン成功"}},
     {"BuyPostAnsweredWithAnError",
+     "{}",
      R"({"/Order/buy/confirm/": {"status": 500, "times": 1}})",
      Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/", "POST /Order/sell/submit/",
               "POST /Order/buy/confirm/"},
@@ -261,6 +281,9 @@ class PreparedFallbackE2E : public PracticeFixture,
 TEST_P(PreparedFallbackE2E, GoesOnByTheUsualPathAndPlacesEachLegOnce) {
   const auto& row = GetParam();
   const auto start = PreparedStart(clock);
+  auto state = E2EState();
+  state.update(nlohmann::json::parse(row.rules));
+  site.SetState(state);
   site.SetFaults(nlohmann::json::parse(row.faults));
   Smbc_ExeJob(TimedOrderParam("7203", "100", start));
   SCOPED_TRACE(log.All());
