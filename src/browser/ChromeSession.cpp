@@ -27,6 +27,12 @@ std::string StringMember(const Json& value, const char* key, Command command) {
               std::string(SpecOf(command).name) + ": the answer lacks \"" + key + "\"");
 }
 
+std::string StringValue(const Json& value, Command command) {
+  if (value.is_string()) return value.get<std::string>();
+  throw Error(ErrorCode::ProtocolError,
+              std::string(SpecOf(command).name) + ": the answer is not a text");
+}
+
 // Answers ChromeDriver may give while a page is being replaced; the read is
 // harmless to repeat.
 constexpr std::chrono::milliseconds kLoadWaitPart{10'000};
@@ -462,6 +468,41 @@ std::string ChromeSession::Title() {
   if (!value.is_string())
     throw Error(ErrorCode::ProtocolError, "Execute Script: the title is not a text");
   return value.get<std::string>();
+}
+
+std::string ChromeSession::WindowHandle() {
+  return StringValue(Call(Command::GetWindowHandle), Command::GetWindowHandle);
+}
+
+std::string ChromeSession::NewWindow() {
+  const Json rect = Call(Command::GetWindowRect);
+  // A window, not a tab: a background tab is hidden, and Chrome holds back
+  // the timers and the painting of a hidden page.
+  const std::string handle = StringMember(Call(Command::NewWindow, {}, Json{{"type", "window"}}),
+                                          "handle", Command::NewWindow);
+  unplacedWindows_[handle] = rect;
+  return handle;
+}
+
+void ChromeSession::SwitchToWindow(const std::string& handle) {
+  foundAhead_.reset();
+  Call(Command::SwitchToWindow, {}, Json{{"handle", handle}});
+  const auto unplaced = unplacedWindows_.find(handle);
+  if (unplaced == unplacedWindows_.end()) return;
+  const Json rect = unplaced->second;
+  unplacedWindows_.erase(unplaced);
+  // Chrome puts a new window where it likes: it gets the place of the one
+  // it was opened from, out of sight like it, and the same room for a page.
+  Json placed = Json::object();
+  for (const char* key : {"x", "y", "width", "height"})
+    if (rect.is_object() && rect.contains(key) && rect.at(key).is_number_integer())
+      placed[key] = rect.at(key);
+  Call(Command::SetWindowRect, {}, placed);
+}
+
+void ChromeSession::CloseWindow() {
+  foundAhead_.reset();
+  Call(Command::CloseWindow);
 }
 
 void ChromeSession::Close() noexcept {

@@ -3,6 +3,7 @@
 // its ChromeDriver, the Chrome that ChromeDriver started, the connection and
 // a fresh profile folder of ours.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ class ChromeSession final : public Session {
   std::vector<bool> ArePresent(const std::vector<Locator>& locators) override;
   std::string CurrentUrl() override;
   std::string Title() override;
+  std::string WindowHandle() override;
+  std::string NewWindow() override;
+  void SwitchToWindow(const std::string& handle) override;
+  void CloseWindow() override;
   void Close() noexcept override;
   bool UsesPlainActions() const override { return plainActions_; }
 
@@ -107,6 +112,9 @@ class ChromeSession final : public Session {
   std::unique_ptr<WebDriverClient> client_;
   std::string sessionId_;
   std::optional<FoundElement> foundAhead_;
+  // Windows opened here and not yet switched to, with the place and size of
+  // the window they were opened from.
+  std::map<std::string, nlohmann::json> unplacedWindows_;
   unsigned long documentMarks_ = 0;
   bool plainActions_ = false;
   bool closed_ = false;

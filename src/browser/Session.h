@@ -102,6 +102,19 @@ class Session {
   virtual std::string CurrentUrl() = 0;
   // The current page's title. Asks the browser only.
   virtual std::string Title() = 0;
+  // Windows of the session, which share its cookies and so its login with
+  // the site; every operation above acts in the current window. These ask
+  // the browser only: nothing goes to the site.
+  // The handle of the current window.
+  virtual std::string WindowHandle() = 0;
+  // Opens a new, blank window and returns its handle; the current window
+  // stays the current one.
+  virtual std::string NewWindow() = 0;
+  // Makes the window of `handle` the current one.
+  virtual void SwitchToWindow(const std::string& handle) = 0;
+  // Closes the current window; another must be switched to before the next
+  // operation.
+  virtual void CloseWindow() = 0;
   // Ends the browser and its session; idempotent, never throws.
   virtual void Close() noexcept = 0;
   // Whether the session found, when it opened, that this browser does not

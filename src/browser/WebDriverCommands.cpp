@@ -31,6 +31,13 @@ constexpr std::array kCommands{
     CommandSpec{Command::GetElementTagName, "Get Element Tag Name", "GET",
                 "/session/{sessionId}/element/{elementId}/name"},
     CommandSpec{Command::GetCurrentUrl, "Get Current URL", "GET", "/session/{sessionId}/url"},
+    CommandSpec{Command::GetWindowHandle, "Get Window Handle", "GET",
+                "/session/{sessionId}/window"},
+    CommandSpec{Command::NewWindow, "New Window", "POST", "/session/{sessionId}/window/new"},
+    CommandSpec{Command::SwitchToWindow, "Switch To Window", "POST", "/session/{sessionId}/window"},
+    CommandSpec{Command::CloseWindow, "Close Window", "DELETE", "/session/{sessionId}/window"},
+    CommandSpec{Command::GetWindowRect, "Get Window Rect", "GET",
+                "/session/{sessionId}/window/rect"},
 };
 
 // Beyond the waits a command may spend, what a busy machine may add.
@@ -81,6 +88,11 @@ std::chrono::milliseconds AnswerTimeLimit(Command command, const Waits& waits) {
     case Command::GetElementText:
     case Command::GetElementTagName:
     case Command::GetCurrentUrl:
+    case Command::GetWindowHandle:
+    case Command::NewWindow:
+    case Command::SwitchToWindow:
+    case Command::CloseWindow:
+    case Command::GetWindowRect:
       return waits.implicitWait + waits.pageLoadTimeout + kAnswerMargin;
   }
   return kAnswerMargin;

@@ -27,6 +27,11 @@ enum class Command {
   GetElementText,
   GetElementTagName,
   GetCurrentUrl,
+  GetWindowHandle,
+  NewWindow,
+  SwitchToWindow,
+  CloseWindow,
+  GetWindowRect,
 };
 
 struct CommandSpec {

@@ -2,14 +2,25 @@
 // legs, a general-margin short sale and a standard-margin buy of the same
 // stock and count, both at market. A buy follows only a sell that its
 // receipt shows placed: an unhedged buy is the one loss to avoid.
+//
+// A timed start may find the legs' entry forms prepared in windows of their
+// own (StartAhead.h): then the stock page is asked for again and each leg's
+// prepared form is posted. Anything unexpected before a submit gives the
+// prepared forms up for good and goes on by today's path, which places
+// nothing twice: only a submit places an order, and it is sent once.
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "engine/Choices.h"
+#include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
+#include "engine/OrderEntries.h"
 #include "engine/OrderSubmit.h"
+#include "engine/PageLooks.h"
 #include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
@@ -20,38 +31,27 @@ namespace {
 
 namespace loc = tavelune::locators;
 
-using Condition = tavelune::OrderCondition;
+constexpr const char* kFallbackLine = "準備した注文画面が使えなかったため、通常の手順で注文します";
 
-Condition ExecutionCondition(const Param& param) {
-  return tavelune::SelectedBy(tavelune::EXECOND_CHOICES,
-                              tavelune::ParamText(param, tavelune::KEY_EXECOND), Condition::None);
+// The entry form's post to its confirmation page; it places nothing.
+void PostEntryForm(browser::Session& page) { page.SendForm(loc::kConfirmOrderButton); }
+
+// On the confirmation page: the order as it was entered, then the trading
+// password, which goes in only after that.
+void ConfirmAndTypePassword(const std::string& stockCode, const std::string& stockNum) {
+  tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
+  tavelune::Driver().Fill({browser::TypeEntry(
+      loc::kTradingPasswordField, tavelune::AccountValue(tavelune::kTradingPasswordKey))});
 }
 
-bool UsesGeneralAccount(const Param& param) {
-  return tavelune::SelectedBy(tavelune::KOUZA_CHOICES,
-                              tavelune::ParamText(param, tavelune::KEY_KOUZA), false);
-}
-
-std::optional<browser::FormEntry> ConditionChoice(Condition condition) {
-  if (condition == Condition::AtOpen) return browser::ChoiceEntry(loc::kConditionAtOpen);
-  if (condition == Condition::AtClose) return browser::ChoiceEntry(loc::kConditionAtClose);
-  return std::nullopt;
-}
-
-// The entry form, given the entries that differ between the two legs, up to
-// its confirmation page, which must show the order before the trading
-// password goes in.
-void FillEntryForm(const Param& param, std::vector<browser::FormEntry> form,
-                   const std::string& stockCode, const std::string& stockNum) {
-  form.push_back(browser::ChoiceEntry(loc::kValidityPeriod));
-  if (UsesGeneralAccount(param)) form.push_back(browser::ChoiceEntry(loc::kGeneralAccount));
+// The entry form, given its entries, up to its confirmation page, which
+// must show the order before the trading password goes in.
+void FillEntryForm(const std::vector<browser::FormEntry>& form, const std::string& stockCode,
+                   const std::string& stockNum) {
   auto& page = tavelune::Driver();
   page.Fill(form);
-  tavelune::RunPostStep([&] { page.SendForm(loc::kConfirmOrderButton); },
-                        loc::kTradingPasswordField);
-  tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
-  page.Fill({browser::TypeEntry(loc::kTradingPasswordField,
-                                tavelune::AccountValue(tavelune::kTradingPasswordKey))});
+  tavelune::RunPostStep([&] { PostEntryForm(page); }, loc::kTradingPasswordField);
+  ConfirmAndTypePassword(stockCode, stockNum);
 }
 
 const tavelune::OrderLines kSellLines{
@@ -65,35 +65,154 @@ void EnterShortSale(const Param& param, const std::string& stockCode, const std:
   auto& page = tavelune::Driver();
   tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kOrderMenuLink); }, loc::kNewSellLink);
   tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kNewSellLink); }, loc::kSellStockCode);
-  std::vector<browser::FormEntry> form{browser::TypeEntry(loc::kSellStockCode, stockCode),
-                                       browser::ChoiceEntry(loc::kSellGeneralMargin),
-                                       browser::TypeEntry(loc::kQuantityField, stockNum)};
-  const auto condition = ConditionChoice(ExecutionCondition(param));
-  form.push_back(condition ? *condition : browser::ChoiceEntry(loc::kMarketOrder));
-  FillEntryForm(param, std::move(form), stockCode, stockNum);
+  FillEntryForm(tavelune::SellEntries(param, stockCode, stockNum), stockCode, stockNum);
 }
 
 void EnterBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
   auto& page = tavelune::Driver();
   tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kOrderMenuLink); }, loc::kNewBuyLink);
   tavelune::RunPageStep([&] { page.ClickToNewPage(loc::kNewBuyLink); }, loc::kBuyStockCodeField);
-  std::vector<browser::FormEntry> form{browser::TypeEntry(loc::kBuyStockCodeField, stockCode),
-                                       browser::ChoiceEntry(loc::kBuyRepaymentTerm),
-                                       browser::TypeEntry(loc::kQuantityField, stockNum),
-                                       browser::ChoiceEntry(loc::kMarketOrder)};
-  if (const auto condition = ConditionChoice(ExecutionCondition(param))) form.push_back(*condition);
-  FillEntryForm(param, std::move(form), stockCode, stockNum);
+  FillEntryForm(tavelune::BuyEntries(param, stockCode, stockNum), stockCode, stockNum);
+}
+
+// The forms prepared in this session for this stock and count, if any.
+tavelune::PreparedOrder* PreparedFor(const std::string& stockCode, const std::string& stockNum) {
+  auto* session = tavelune::CurrentSiteSession();
+  if (!session || !session->prepared) return nullptr;
+  auto& prepared = *session->prepared;
+  return prepared.stockCode == stockCode && prepared.stockNum == stockNum ? &prepared : nullptr;
+}
+
+// Gives the prepared forms up for good, with one line, and goes back to
+// `window`, where today's path goes on. The switch asks the browser only, so
+// one refused while a page of another window is still being replaced is
+// asked again.
+void FallBack(const std::string& window) {
+  tavelune::CurrentSiteSession()->prepared.reset();
+  Smbc_WriteLog(kFallbackLine);
+  constexpr int kSwitches = 3;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      tavelune::Driver().SwitchToWindow(window);
+      return;
+    } catch (const browser::Error& error) {
+      const bool gone = error.code() == browser::ErrorCode::SessionClosed ||
+                        error.code() == browser::ErrorCode::ConnectionLost;
+      if (gone || attempt == kSwitches) throw;
+    }
+    tavelune::EngineClock().Sleep(std::chrono::milliseconds(200));
+  }
+}
+
+// The stock page asked for again in the first window, as a reload would.
+// False when today's lookup is to run instead (the fallback written); throws
+// SessionEndedBySite for the login form.
+bool ReloadPreparedStockPage(const std::string& stockCode, const std::string& stockNum) {
+  auto* prepared = PreparedFor(stockCode, stockNum);
+  if (!prepared) return false;
+  auto& page = tavelune::Driver();
+  const std::string window = prepared->stockWindow;
+  bool shown = false;
+  try {
+    page.SwitchToWindow(window);
+    if (tavelune::LookAgainOnHiccups([&] { return page.CurrentUrl(); }) == prepared->stockUrl) {
+      tavelune::RunPageStep([&] { page.Reload(); }, loc::kInventorySpan);
+      shown = tavelune::LookAgainOnHiccups([&] { return page.IsPresent(loc::kInventorySpan); });
+    }
+  } catch (const tavelune::SessionEndedBySite&) {
+    FallBack(window);
+    throw;
+  } catch (const browser::Error&) {
+    // Today's lookup starts from whatever the window shows.
+  }
+  if (!shown) FallBack(window);
+  return shown;
+}
+
+// A leg's prepared form posted in its window, its confirmation checked and
+// the trading password typed: the submit is next. False when today's path is
+// to run instead, from `home` (the fallback written): the site has been sent
+// at most the form's post, which places nothing. Throws SessionEndedBySite
+// for the login form.
+bool PostPreparedForm(const std::string& window, const loc::Element& codeField,
+                      const std::string& home, const std::string& stockCode,
+                      const std::string& stockNum) {
+  auto& page = tavelune::Driver();
+  const std::string password = tavelune::AccountValue(tavelune::kTradingPasswordKey);
+  auto seen = tavelune::StepPage::ErrorAnswer;
+  try {
+    page.SwitchToWindow(window);
+    // A page that reloaded itself since it was filled has lost its entries;
+    // looked at in the browser only.
+    const auto code = tavelune::LookAgainOnHiccups([&] { return page.ValueNow(codeField); });
+    const auto count =
+        tavelune::LookAgainOnHiccups([&] { return page.ValueNow(loc::kQuantityField); });
+    if (code == stockCode && count && !count->empty()) {
+      PostEntryForm(page);
+      // One look: whatever the post answered but its confirmation (a refused
+      // transition, an expired form, the entry form again) sends today's
+      // path on at once, without the implicit wait.
+      seen = tavelune::LookAtStepPage(loc::kTradingPasswordField);
+      if (seen == tavelune::StepPage::Expected) {
+        tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
+        page.Fill({browser::TypeEntry(loc::kTradingPasswordField, password)});
+        return true;
+      }
+    }
+  } catch (const std::exception&) {
+    // Whatever it was, nothing was submitted.
+    seen = tavelune::StepPage::ErrorAnswer;
+  }
+  FallBack(home);
+  if (seen == tavelune::StepPage::LoginForm) throw tavelune::SessionEndedBySite();
+  return false;
+}
+
+enum class Leg { Sell, Buy };
+
+// One leg up to its confirmation, from its prepared form where there is one,
+// else by today's path (`usual`), then its one submit.
+tavelune::OrderOutcome PlaceLeg(Leg leg, const std::string& stockCode, const std::string& stockNum,
+                                const std::function<void()>& usual,
+                                const tavelune::OrderLines& lines) {
+  const auto toConfirmation = [&] {
+    // The buy's prepared form only after a sell placed from its own: a sell
+    // that fell back gave every prepared form up.
+    if (auto* prepared = PreparedFor(stockCode, stockNum)) {
+      const bool sell = leg == Leg::Sell;
+      const auto window = std::exchange(sell ? prepared->sellWindow : prepared->buyWindow, {});
+      if (!window.empty()) {
+        // Today's path goes on from the stock page for the sell, from the
+        // sell's receipt for the buy.
+        const auto home = sell ? prepared->stockWindow : tavelune::Driver().WindowHandle();
+        if (PostPreparedForm(window, sell ? loc::kSellStockCode : loc::kBuyStockCodeField, home,
+                             stockCode, stockNum))
+          return;
+      }
+    }
+    usual();
+  };
+  return tavelune::RunOrderSteps([&] { tavelune::WithSessionRenewal(toConfirmation); },
+                                 loc::kOrderSubmit, lines);
 }
 
 // The short sale; true only when its receipt shows it placed.
 bool PlaceShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
-  const auto outcome = tavelune::RunOrderSteps(
-      [&] { tavelune::WithSessionRenewal([&] { EnterShortSale(param, stockCode, stockNum); }); },
-      loc::kOrderSubmit, kSellLines);
+  const auto outcome = PlaceLeg(
+      Leg::Sell, stockCode, stockNum, [&] { EnterShortSale(param, stockCode, stockNum); },
+      kSellLines);
   if (outcome != tavelune::OrderOutcome::Placed) return false;
   tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
                     "株分、一般信用売りを完了しました");
   return true;
+}
+
+void PlaceBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
+  const auto outcome = PlaceLeg(
+      Leg::Buy, stockCode, stockNum, [&] { EnterBuy(param, stockCode, stockNum); }, kBuyLines);
+  if (outcome == tavelune::OrderOutcome::Placed)
+    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
+                      "株分、制度信用買いが完了しました");
 }
 
 constexpr const char* kFailedInventory = "---";
@@ -110,27 +229,38 @@ std::string ReduceInventoryText(std::string text) {
   return EraseAll(std::move(text), "株");
 }
 
-std::string ReadInventory(const Param& param, const std::string& stockCode) {
+std::string ReadInventory(const Param& param, const std::string& stockCode,
+                          const std::string& stockNum) {
   if (Smbc_GetExceptFlag()) {
     // A site step failed earlier and closed its session: log in afresh.
     Smbc_SetExceptFlag(false);
     Smbc_SetLoginFlag(false);
     Smbc_Login(param);
   }
-  tavelune::WithSessionRenewal([&] { tavelune::StockLookup(stockCode); });
+  tavelune::WithSessionRenewal([&] {
+    if (!ReloadPreparedStockPage(stockCode, stockNum)) tavelune::StockLookup(stockCode);
+  });
   auto inventory = ReduceInventoryText(tavelune::Driver().Text(tavelune::locators::kInventorySpan));
   Smbc_WriteLog("証券コード:" + stockCode + ", 在庫:" + inventory + "株");
   return inventory;
 }
+
+// Whatever became of the order, no prepared form of it is posted again.
+struct ForgetPreparedForms {
+  ~ForgetPreparedForms() {
+    if (auto* session = tavelune::CurrentSiteSession()) session->prepared.reset();
+  }
+};
 
 }  // namespace
 
 void Smbc_GetStockNum(const Param& param) {
   const auto stockCode = tavelune::ParamText(param, tavelune::KEY_STOCKCODE);
   const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
+  const ForgetPreparedForms forget;
 
   std::string inventory = kFailedInventory;
-  tavelune::RunSiteSteps([&] { inventory = ReadInventory(param, stockCode); },
+  tavelune::RunSiteSteps([&] { inventory = ReadInventory(param, stockCode, stockNum); },
                          "NG:在庫数の取得処理に失敗");
   if (inventory == kFailedInventory) return;
 
@@ -140,12 +270,9 @@ void Smbc_GetStockNum(const Param& param) {
     Smbc_WriteLog("NG:在庫数または指定株数が数値ではないため注文を判断できません");
     return;
   }
-  // Without the option's value the safe reading is "check only".
-  const bool checkOnly =
-      !param.contains(tavelune::KEY_OPT1) || tavelune::ParamChecked(param, tavelune::KEY_OPT1);
   // A check only writes its inventory line and nothing else: refusing a count
   // belongs to the decision to order.
-  if (checkOnly) return;
+  if (tavelune::ChecksOnly(param)) return;
   if (*wanted <= 0) {
     Smbc_WriteLog("NG:指定株数が0以下のため注文できません");
     return;
@@ -153,7 +280,7 @@ void Smbc_GetStockNum(const Param& param) {
   if (*available >= *wanted) {
     // An unhedged buy is the one loss to avoid: it follows a placed sell only.
     if (PlaceShortSale(param, stockCode, stockNum))
-      Smbc_ExeStockBuy(param, stockCode, stockNum);
+      PlaceBuy(param, stockCode, stockNum);
     else
       // The buy's failure line, written without touching the site.
       Smbc_WriteLog(kBuyLines.failure);
@@ -167,10 +294,5 @@ void Smbc_ExeStockSell(const Param& param, const std::string& stockCode,
 
 void Smbc_ExeStockBuy(const Param& param, const std::string& stockCode,
                       const std::string& stockNum) {
-  const auto outcome = tavelune::RunOrderSteps(
-      [&] { tavelune::WithSessionRenewal([&] { EnterBuy(param, stockCode, stockNum); }); },
-      loc::kOrderSubmit, kBuyLines);
-  if (outcome == tavelune::OrderOutcome::Placed)
-    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
-                      "株分、制度信用買いが完了しました");
+  PlaceBuy(param, stockCode, stockNum);
 }

@@ -19,6 +19,18 @@ nlohmann::json& AccountRecord();
 // a string. The exception's text names the key only, never a value.
 std::string AccountValue(const char* key);
 
+// What a timed start opened before its start time: the stock page in the
+// first window and, for an order, both legs' entry forms filled, each in a
+// window of its own, nothing posted.
+struct PreparedOrder {
+  std::string stockCode;
+  std::string stockNum;
+  std::string stockWindow;  // the first window, which stands on the stock page
+  std::string stockUrl;
+  std::string sellWindow;
+  std::string buyWindow;
+};
+
 // The job thread's current session with the site: the browser and what the
 // flows left in it. A new session replaces it whole, so nothing of an old
 // one carries over.
@@ -26,6 +38,9 @@ struct SiteSession {
   std::unique_ptr<browser::Session> browser;
   // The stock code typed ahead into the header search of the page it stands on.
   std::optional<std::string> typedAheadCode;
+  // Forms of this session prepared for the start; dropped for good the
+  // moment one of them fails or the site ends the session.
+  std::optional<PreparedOrder> prepared;
 };
 
 // The current session; null while there is none.

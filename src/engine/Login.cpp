@@ -88,8 +88,10 @@ LoginOutcome LogInAgainInTheSameBrowser(const Param& param) {
   SiteSession* session = CurrentSiteSession();
   if (!session) return LogInToSite(param);
   if (RefusedByTheNightlyStop()) return LoginOutcome::NightlyStop;
-  // What was typed ahead stood on a page the login replaces.
+  // What was typed ahead stood on a page the login replaces; forms prepared
+  // in the ended session are never posted.
   session->typedAheadCode.reset();
+  session->prepared.reset();
   return SubmitLoginInCurrentSession();
 }
 

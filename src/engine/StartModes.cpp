@@ -11,6 +11,7 @@
 #include "engine/ParamKeys.h"
 #include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
+#include "engine/StartAhead.h"
 #include "engine/StartModes.h"
 #include "engine/StockLookup.h"
 #include "platform/ThreadPriority.h"
@@ -142,6 +143,10 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       // for: logging in again at the start would only cost the race seconds.
       if (preLoginHeld) Smbc_SetExceptFlag(false);
       if (credentialsRefused(login)) return;
+      // The pages of the start path, and the order's forms, opened once now:
+      // the start then finds them quick, and a code the site does not know
+      // is said while there is time.
+      if (preLoginHeld) tavelune::WalkStartPathAhead(param, sessionCheck);
       continue;
     }
     if (preLoginDone && !sessionChecked && now > sessionCheck) {

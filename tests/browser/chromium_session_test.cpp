@@ -323,6 +323,39 @@ TEST_F(ChromiumSessionTest, ClickToNewPageWaitsForTheFormAGuardPostsAfterSwappin
   EXPECT_EQ(pages_->QueriesOf("/echo").size(), postedBefore + 1);
 }
 
+TEST_F(ChromiumSessionTest, AWindowOfItsOwnKeepsItsPageAndGetsTheFirstWindowsSize) {
+  const auto rect = [] {
+    const auto value = session_->client().Execute(
+        Command::GetWindowRect, {session_->sessionId(), {}}, nullptr, std::chrono::seconds(10));
+    return std::make_pair(value.at("width").get<int>(), value.at("height").get<int>());
+  };
+  session().Navigate(Url("/form"));
+  session().Type(ByName("q"), "def");
+  const std::string first = session().WindowHandle();
+  const auto firstRect = rect();
+  const std::string second = session().NewWindow();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(session().WindowHandle(), first) << "opening a window leaves the current one";
+
+  session().SwitchToWindow(second);
+  EXPECT_EQ(session().WindowHandle(), second);
+  EXPECT_EQ(rect(), firstRect);
+  session().Navigate(Url("/text"));
+  EXPECT_TRUE(session().IsPresent(ByXPath("//div[@id='blocks']")));
+
+  // The first window's form holds what was typed into it.
+  session().SwitchToWindow(first);
+  EXPECT_EQ(session().ValueNow(ByName("q")), "abcdef");
+  EXPECT_FALSE(session().IsPresent(ByXPath("//div[@id='blocks']")));
+
+  session().SwitchToWindow(second);
+  session().CloseWindow();
+  session().SwitchToWindow(first);
+  EXPECT_EQ(CodeOf([&] { session().SwitchToWindow(second); }), ErrorCode::NoSuchWindow);
+  session().ClickToNewPage(ByClassName("go"));
+  EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), "q=abcdef");
+}
+
 TEST_F(ChromiumSessionTest, PageTextIsTheVisibleTextFoldedByNfkc) {
   session().Navigate(Url("/full-width"));
   const std::string text = session().PageText();

@@ -2,6 +2,7 @@
 // the judge of what was ordered.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -144,56 +145,164 @@ INSTANTIATE_TEST_SUITE_P(
                                    "現渡注文に失敗しました。証券コードを確認してください"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(CrossOrderE2E, TimedOrderLogsInFirstAndLooksTheStockUpOnlyAfterTheStart) {
+// A start ahead by less than the minute of the pre-login, so that it comes at
+// once, yet with room for Chrome's start, the login and the walk ahead on a
+// busy machine.
+tavelune::LocalTime PreparedStart(tavelune::Clock& clock) {
+  return std::chrono::ceil<std::chrono::seconds>(clock.Now() + std::chrono::seconds(55));
+}
+
+// The site's request log as "METHOD path", from the start on (the site
+// stamps requests with the machine's UTC clock) or, with `after` false,
+// before it.
+std::vector<std::string> RequestsAround(const practice::Site& site, tavelune::ShiftedClock& clock,
+                                        tavelune::LocalTime start, bool after) {
   using namespace std::chrono;
-  // A start some whole seconds ahead on the shifted clock, beyond the time Chrome takes to
-  // start and log in on a busy machine, yet less than a minute ahead: the pre-login comes at once.
-  const auto start = ceil<seconds>(clock.Now() + seconds(40));
-  auto param = TimedOrderParam("7203", "100", start);
-  Smbc_ExeJob(param);
+  const auto startUtcMicros =
+      duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() +
+      duration_cast<microseconds>(clock.ToMachine(start) - tavelune::SystemClock().Now()).count();
+  std::vector<std::string> requests;
+  for (const auto& request : site.Requests())
+    // The browser asks for the icon of a page without one (an error answer)
+    // by itself, as any user's would.
+    if ((request.at("time_us").get<long long>() > startUtcMicros) == after &&
+        request.at("path") != "/favicon.ico")
+      requests.push_back(request.at("method").get<std::string>() + " " +
+                         request.at("path").get<std::string>());
+  return requests;
+}
+
+const std::vector<std::string> kPreparedLines = {
+    "開始時間前に注文までの画面を一度開きました",
+    "売りと買いの注文画面を開始時間前に別のウィンドウで準備しました"};
+const char* const kFellBack = "準備した注文画面が使えなかったため、通常の手順で注文します";
+
+TEST_F(CrossOrderE2E, TimedOrderPreparesItsFormsAheadAndSendsThreeRequestsForTheSellTwoForTheBuy) {
+  const auto start = PreparedStart(clock);
+  Smbc_ExeJob(TimedOrderParam("7203", "100", start));
 
   // The PC clock's check runs beside the wait; here no time server answers.
   const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
   EXPECT_EQ(log.Messages().size(), log.MessagesExcept(unknownOffset).size() + 1);
   EXPECT_THAT(log.MessagesExcept(unknownOffset),
               ElementsAre("口座情報を読み込み完了", "開始時間の1分前になりました",
-                          "OK:SMBC日興証券へログイン成功", "開始時間になりました",
-                          "証券コード:7203, 在庫:1200株",
+                          "OK:SMBC日興証券へログイン成功", kPreparedLines[0], kPreparedLines[1],
+                          "開始時間になりました", "証券コード:7203, 在庫:1200株",
                           "OK:証券コード:7203を100株分、一般信用売りを完了しました",
                           "OK:証券コード:7203を100株分、制度信用買いが完了しました"));
-  // The site stamps requests with the machine's UTC clock; the start moment on
-  // that clock:
-  const auto startUtcMicros =
-      duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() +
-      duration_cast<microseconds>(clock.ToMachine(start) - tavelune::SystemClock().Now()).count();
-  long long loginAt = 0, searchAt = 0;
-  for (const auto& request : site.Requests()) {
-    const auto path = request.at("path").get<std::string>();
-    const auto at = request.at("time_us").get<long long>();
-    if (!loginAt && path.find("/Login/") == 0 && request.at("method") == "POST") loginAt = at;
-    if (!searchAt && path.find("/Search/") == 0) searchAt = at;
-  }
-  ASSERT_NE(loginAt, 0);
-  ASSERT_NE(searchAt, 0);
-  EXPECT_LT(loginAt, startUtcMicros);
-  EXPECT_GT(searchAt, startUtcMicros);
   EXPECT_EQ(Orders().size(), 2u);
 
-  // What the site receives for one timed cross order, request for request:
-  // whatever makes the path shorter must leave this as it is. The second
-  // /Top/ is the look a few seconds before the start, asking the site whether
-  // it still holds the session.
-  std::vector<std::string> requests;
-  for (const auto& request : site.Requests())
-    requests.push_back(request.at("method").get<std::string>() + " " +
-                       request.at("path").get<std::string>());
-  EXPECT_EQ(
-      requests,
-      (std::vector<std::string>{
-          "GET /Login/0/login/ipan_web/hyoji/", "POST /Login/0/login/ipan_web/exec/", "GET /Top/",
-          "GET /Top/", "GET /Search/", "GET /Stock/7203/", "GET /Order/", "GET /Order/sell/",
-          "POST /Order/sell/confirm/", "POST /Order/sell/submit/", "GET /Order/", "GET /Order/buy/",
-          "POST /Order/buy/confirm/", "POST /Order/buy/submit/"}));
+  // Before the start: the login, the walk to both entry forms and back to
+  // the stock page, each form again in a window of its own, and the look a
+  // few seconds before the start, asking the site whether it still holds
+  // the session (the page the first window stands on).
+  EXPECT_EQ(RequestsAround(site, clock, start, false),
+            (std::vector<std::string>{
+                "GET /Login/0/login/ipan_web/hyoji/", "POST /Login/0/login/ipan_web/exec/",
+                "GET /Top/", "GET /Search/", "GET /Stock/7203/", "GET /Order/", "GET /Order/sell/",
+                "GET /Order/", "GET /Order/buy/", "GET /Stock/7203/", "GET /Order/sell/",
+                "GET /Order/buy/", "GET /Stock/7203/"}));
+  // After it, what the site receives for the cross order, request for
+  // request: the stock page again, then three requests up to the sell's
+  // receipt counted with it, two for the buy.
+  EXPECT_EQ(RequestsAround(site, clock, start, true),
+            (std::vector<std::string>{"GET /Stock/7203/", "POST /Order/sell/confirm/",
+                                      "POST /Order/sell/submit/", "POST /Order/buy/confirm/",
+                                      "POST /Order/buy/submit/"}));
 }
+
+// The site answering a prepared form's post otherwise than with its
+// confirmation, by a rule of its own or a fault once: the order goes on by
+// the usual path, each leg placed once.
+struct PreparedFallbackRow {
+  const char* name;
+  const char* rules;  // members of the site's state
+  const char* faults;
+  std::vector<std::string> afterTheStart;
+  std::vector<std::string> linesAfterTheFallback;
+};
+
+const std::vector<std::string> kUsualSell = {
+    "GET /Order/", "GET /Order/sell/", "POST /Order/sell/confirm/", "POST /Order/sell/submit/"};
+const std::vector<std::string> kUsualBuy = {"GET /Order/", "GET /Order/buy/",
+                                            "POST /Order/buy/confirm/", "POST /Order/buy/submit/"};
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const PreparedFallbackRow kPreparedFallbacks[] = {
+    // A form posted from a page older than the one the session was served
+    // last: the stock page asked for again at the start is that page.
+    {"TransitionRuleRefusesTheOlderPagesForm",
+     R"({"single_window_transitions": true})",
+     "{}",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
+     {}},
+    // The forms filled well before the start have expired; the usual path's
+    // are posted within seconds of their serving.
+    {"ExpiredEntryForms",
+     R"({"entry_form_expiry_s": 8})",
+     "{}",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
+     {}},
+    {"SellPostAnsweredWithAnError",
+     "{}",
+     R"({"/Order/sell/confirm/": {"status": 500, "times": 1}})",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
+     {}},
+    {"SellPostAnsweredWithTheBusyPage",
+     "{}",
+     R"({"/Order/sell/confirm/": {"busy": true, "times": 1}})",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
+     {}},
+    {"SellPostAnsweredWithTheLoginForm",
+     "{}",
+     R"({"/Order/sell/confirm/": {"end_sessions": true, "times": 1}})",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/", "GET /Login/0/login/ipan_web/hyoji/",
+              "POST /Login/0/login/ipan_web/exec/", "GET /Top/"},
+             kUsualSell,
+             kUsualBuy}),
+     {"サイトのログイン状態が切れていたため、ログインし直します", "OK:SMBC日興証券へログイン成功"}},
+    {"BuyPostAnsweredWithAnError",
+     "{}",
+     R"({"/Order/buy/confirm/": {"status": 500, "times": 1}})",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/", "POST /Order/sell/submit/",
+              "POST /Order/buy/confirm/"},
+             kUsualBuy}),
+     {}},
+};
+
+class PreparedFallbackE2E : public PracticeFixture,
+                            public ::testing::WithParamInterface<PreparedFallbackRow> {};
+
+TEST_P(PreparedFallbackE2E, GoesOnByTheUsualPathAndPlacesEachLegOnce) {
+  const auto& row = GetParam();
+  const auto start = PreparedStart(clock);
+  auto state = E2EState();
+  state.update(nlohmann::json::parse(row.rules));
+  site.SetState(state);
+  site.SetFaults(nlohmann::json::parse(row.faults));
+  Smbc_ExeJob(TimedOrderParam("7203", "100", start));
+  SCOPED_TRACE(log.All());
+
+  const auto lines = log.Messages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), kFellBack), 1);
+  const auto fellBack = std::find(lines.begin(), lines.end(), kFellBack);
+  for (const auto& line : row.linesAfterTheFallback)
+    EXPECT_NE(std::find(fellBack, lines.end(), line), lines.end()) << line;
+  EXPECT_THAT(lines, Contains("OK:証券コード:7203を100株分、一般信用売りを完了しました"));
+  EXPECT_THAT(lines, Contains("OK:証券コード:7203を100株分、制度信用買いが完了しました"));
+  const auto orders = Orders();
+  ASSERT_EQ(orders.size(), 2u) << orders.dump();
+  EXPECT_EQ(orders[0].at("kind"), "sell");
+  EXPECT_EQ(orders[1].at("kind"), "buy");
+  EXPECT_EQ(RequestsAround(site, clock, start, true), row.afterTheStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PreparedFallbackE2E, ::testing::ValuesIn(kPreparedFallbacks),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -108,10 +108,11 @@ class TimedJobStatusTest : public FlowFixture {
   std::string StartText() { return tavelune::JobStartTimeText(tavelune::CurrentJobStatus()); }
 
   // The stock lookup waits at its search, the first step the site sees,
-  // until the test opens it.
-  void HoldLookup() {
-    site.onStep = [this](const std::string& step) {
-      if (step != "click " + X(loc::kSearchButton)) return;
+  // until the test opens it; a search before `from` (the walk ahead of a
+  // timed start) goes by.
+  void HoldLookup(tavelune::LocalTime from = {}) {
+    site.onStep = [this, from](const std::string& step) {
+      if (step != "click " + X(loc::kSearchButton) || held.Now() < from) return;
       std::unique_lock lock(gateMutex);
       atLookup = true;
       gate.notify_all();
@@ -146,7 +147,7 @@ TEST_F(TimedJobStatusTest, GoesThroughEveryStateWithItsCountdown) {
   param[KEY_OPT2] = true;
   param[KEY_STR_HOUR] = std::string("10");
   param[KEY_STR_MIN] = std::string("2");
-  HoldLookup();
+  HoldLookup(At(2024, 3, 5, 10, 2, 0));
   EXPECT_EQ(Text(), "待機中");
   EXPECT_EQ(StartText(), "");
 

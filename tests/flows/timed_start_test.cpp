@@ -44,6 +44,26 @@ class TimedStartTest : public FlowFixture {
     ADD_FAILURE() << "no step " << prefix;
     return {};
   }
+  // Where the first journal entry `step` later than `moment` stands (the
+  // walk ahead of the start has its own steps before).
+  std::vector<std::string>::const_iterator FirstAfter(tavelune::LocalTime moment,
+                                                      const std::string& step) const {
+    for (size_t i = 0; i < site.journal.size(); ++i)
+      if (site.stepTimes[i] > moment && site.journal[i] == step)
+        return site.journal.begin() + static_cast<long>(i);
+    return site.journal.end();
+  }
+  tavelune::LocalTime TimeOf(std::vector<std::string>::const_iterator step) const {
+    return site.stepTimes.at(static_cast<size_t>(step - site.journal.begin()));
+  }
+  // Journal entries from `moment` on that start with `prefix`.
+  std::vector<std::string> StepsFrom(tavelune::LocalTime moment, const std::string& prefix) const {
+    std::vector<std::string> steps;
+    for (size_t i = 0; i < site.journal.size(); ++i)
+      if (site.stepTimes[i] >= moment && site.journal[i].rfind(prefix, 0) == 0)
+        steps.push_back(site.journal[i]);
+    return steps;
+  }
   // What the site sees first of the lookup: the search is clicked.
   const std::string lookupStep = "click " + X(loc::kSearchButton);
   const std::string typeCodeStep = "type " + X(loc::kSearchInput);
@@ -53,12 +73,15 @@ TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
-                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+                          "開始時間前に銘柄の画面を一度開きました", "開始時間になりました",
+                          "証券コード:1234, 在庫:500株"));
   EXPECT_EQ(site.sessionsOpened, 1);
   const auto preLogin = TimeOfFirst("open");
   EXPECT_GT(preLogin, At(2024, 3, 5, 10, 1, 0));
   EXPECT_LE(preLogin, At(2024, 3, 5, 10, 1, 0) + 1ms);
-  const auto lookup = TimeOfFirst(lookupStep);
+  const auto search = FirstAfter(preLogin + 30s, lookupStep);
+  ASSERT_NE(search, site.journal.end());
+  const auto lookup = TimeOf(search);
   EXPECT_GT(lookup, At(2024, 3, 5, 10, 2, 0));
   EXPECT_LE(lookup, At(2024, 3, 5, 10, 2, 0) + 1ms);
   // Two minutes of waiting in slices, not a pass per microsecond: a spun
@@ -69,34 +92,33 @@ TEST_F(TimedStartTest, LogsInOneMinuteEarlyThenChecksRightAfterTheStart) {
 
 TEST_F(TimedStartTest, StockCodeIsTypedAheadInTheLastSecondsAndOnlySearchedAfterTheStart) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
-  EXPECT_EQ(site.Steps(typeCodeStep), (std::vector<std::string>{typeCodeStep + " 1234"}));
-  const auto typed = TimeOfFirst(typeCodeStep);
-  EXPECT_GT(typed, At(2024, 3, 5, 10, 1, 58));
-  EXPECT_LE(typed, At(2024, 3, 5, 10, 1, 58) + 1ms);
+  const auto typeAhead = At(2024, 3, 5, 10, 1, 58);
+  EXPECT_EQ(StepsFrom(typeAhead - 5s, typeCodeStep),
+            (std::vector<std::string>{typeCodeStep + " 1234"}));
+  const auto typed = FirstAfter(typeAhead - 5s, typeCodeStep + " 1234");
+  ASSERT_NE(typed, site.journal.end());
+  EXPECT_GT(TimeOf(typed), typeAhead);
+  EXPECT_LE(TimeOf(typed), typeAhead + 1ms);
   // Typing sent nothing; after the start one look finds the code still in
   // the field, and the lookup is the search's click alone.
-  const auto journal = site.journal;
-  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
-  ASSERT_NE(search, journal.end());
-  ASSERT_GE(search - journal.begin(), 2);
+  const auto search = FirstAfter(typeAhead, "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, site.journal.end());
   EXPECT_EQ(*(search - 2), typeCodeStep + " 1234");
   EXPECT_EQ(*(search - 1), "value " + X(loc::kSearchInput));
-  EXPECT_GT(site.stepTimes.at(static_cast<size_t>(search - journal.begin()) - 1),
-            At(2024, 3, 5, 10, 2, 0));
-  EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 2, 0));
+  EXPECT_GT(TimeOf(search - 1), At(2024, 3, 5, 10, 2, 0));
+  EXPECT_GT(TimeOf(search), At(2024, 3, 5, 10, 2, 0));
 }
 
 TEST_F(TimedStartTest, LookupTypesTheCodeAgainWhenThePageLostItAfterTypingAhead) {
   // The page reloaded itself between the typing ahead and the start.
-  site.onStep = [this](const std::string& step) {
-    if (step == typeCodeStep + " 1234") site.fieldsEmptied = true;
+  const auto typeAhead = At(2024, 3, 5, 10, 1, 58);
+  site.onStep = [&](const std::string& step) {
+    if (step == typeCodeStep + " 1234" && clock.Now() > typeAhead) site.fieldsEmptied = true;
   };
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
-  const auto typed = site.Steps(typeCodeStep);
-  ASSERT_EQ(typed.size(), 2u);
-  const auto journal = site.journal;
-  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
-  ASSERT_NE(search, journal.end());
+  EXPECT_EQ(StepsFrom(typeAhead, typeCodeStep).size(), 2u);
+  const auto search = FirstAfter(typeAhead, "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, site.journal.end());
   EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
   EXPECT_EQ(*(search - 2), "value " + X(loc::kSearchInput)) << "typed again once it was looked at";
   EXPECT_EQ(site.sessionsOpened, 1);
@@ -106,18 +128,18 @@ TEST_F(TimedStartTest, LookupTypesTheCodeItselfWhenTheSessionChangedAfterTypingA
   // A failure noted after the typing ahead makes the inventory step log in
   // anew: the code typed ahead is in the old session's page, so the lookup
   // types it into the new one.
-  site.onStep = [this](const std::string& step) {
-    if (step == typeCodeStep + " 1234" && site.sessionsOpened == 1) Smbc_SetExceptFlag(true);
+  const auto typeAhead = At(2024, 3, 5, 10, 1, 58);
+  site.onStep = [&](const std::string& step) {
+    if (step == typeCodeStep + " 1234" && site.sessionsOpened == 1 && clock.Now() > typeAhead)
+      Smbc_SetExceptFlag(true);
   };
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   EXPECT_EQ(site.sessionsOpened, 2);
-  const auto typed = site.Steps(typeCodeStep);
-  ASSERT_EQ(typed.size(), 2u);
-  const auto journal = site.journal;
-  const auto search = std::find(journal.begin(), journal.end(), "click " + X(loc::kSearchButton));
-  ASSERT_NE(search, journal.end());
+  EXPECT_EQ(StepsFrom(typeAhead, typeCodeStep).size(), 2u);
+  const auto search = FirstAfter(typeAhead, "click " + X(loc::kSearchButton));
+  ASSERT_NE(search, site.journal.end());
   EXPECT_EQ(*(search - 1), typeCodeStep + " 1234");
-  EXPECT_EQ(std::count(journal.begin(), search, "open"), 2);
+  EXPECT_EQ(std::count(site.journal.cbegin(), search, "open"), 2);
 }
 
 TEST_F(TimedStartTest,
@@ -126,11 +148,13 @@ TEST_F(TimedStartTest,
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 2, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
-                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+                          "開始時間前に銘柄の画面を一度開きました", "開始時間になりました",
+                          "証券コード:1234, 在庫:500株"));
   EXPECT_EQ(site.sessionsOpened, 1);
   // And the code went in ahead, in that session.
-  ASSERT_EQ(site.Steps(typeCodeStep).size(), 1u);
-  EXPECT_LT(TimeOfFirst(typeCodeStep), At(2024, 3, 5, 10, 2, 0));
+  const auto typeAhead = At(2024, 3, 5, 10, 1, 58);
+  ASSERT_EQ(StepsFrom(typeAhead, typeCodeStep).size(), 1u);
+  EXPECT_LT(TimeOf(FirstAfter(typeAhead, typeCodeStep + " 1234")), At(2024, 3, 5, 10, 2, 0));
 }
 
 TEST_F(TimedStartTest, NoTypingAheadWhileAnEarlierFailureStandsAfterAFailedPreLogin) {
@@ -162,9 +186,10 @@ TEST_F(TimedStartTest, StartLessThanAMinuteAheadPreLogsInOnTheFirstPass) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 10, 0, 30));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
-                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+                          "開始時間前に銘柄の画面を一度開きました", "開始時間になりました",
+                          "証券コード:1234, 在庫:500株"));
   EXPECT_EQ(TimeOfFirst("open"), At(2024, 3, 5, 10, 0, 0));
-  EXPECT_GT(TimeOfFirst(lookupStep), At(2024, 3, 5, 10, 0, 30));
+  EXPECT_NE(FirstAfter(At(2024, 3, 5, 10, 0, 30), lookupStep), site.journal.end());
 }
 
 TEST_F(TimedStartTest, PreLoginBeforeTheNightlyStopIsReusedAtTwo) {
@@ -172,7 +197,8 @@ TEST_F(TimedStartTest, PreLoginBeforeTheNightlyStopIsReusedAtTwo) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 2, 0, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
-                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+                          "開始時間前に銘柄の画面を一度開きました", "開始時間になりました",
+                          "証券コード:1234, 在庫:500株"));
   EXPECT_EQ(site.sessionsOpened, 1);
 }
 
@@ -181,8 +207,9 @@ TEST_F(TimedStartTest, WeekdayPauseAtTheStartEndsAfterTheLogin) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 11, 30, 0));
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
-                          "開始時間になりました", "NG:SMBC日興証券サービス中断時間"));
-  EXPECT_THAT(site.Steps(lookupStep), IsEmpty());
+                          "開始時間前に銘柄の画面を一度開きました", "開始時間になりました",
+                          "NG:SMBC日興証券サービス中断時間"));
+  EXPECT_EQ(FirstAfter(At(2024, 3, 5, 11, 30, 0), lookupStep), site.journal.end());
   EXPECT_EQ(site.sessionsOpen, 1);
 }
 
@@ -191,7 +218,8 @@ TEST_F(TimedStartTest, PreLoginInsideAWeekdayPauseIsNotChecked) {
   Smbc_ExeJob_OnlyTime(TimedParam(3, 5, 11, 35, 30));  // pre-login at 11:34:30, in the pause
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
-                          "開始時間になりました", "証券コード:1234, 在庫:500株"));
+                          "開始時間前に銘柄の画面を一度開きました", "開始時間になりました",
+                          "証券コード:1234, 在庫:500株"));
 }
 
 TEST_F(TimedStartTest, RefusedCredentialsAreNeverTypedASecondTime) {
@@ -313,15 +341,14 @@ struct WaitCase {
 };
 
 const WaitCase kWaits[] = {
-    {"HealthySession", [](FakeSite&) {}, false, 2},
-    {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true, 2},
+    // The pre-login's, the walk's return to the stock page, one a prepared
+    // form's window, the check's and a renewal's.
+    {"HealthySession", [](FakeSite&) {}, false, 5},
+    {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true, 5},
     {"SiteLoggedTheSessionOut", [](FakeSite& s) { s.missing.insert(loc::kSearchInput.value); },
-     true, 3},
-    {"BrowserShowsItsErrorPage",
-     [](FakeSite& s) {
-       s.urlAfter[loc::kLoginSubmitClass.value] = "chrome-error://chromewebdata/";
-     },
-     true, 2},
+     true, 6},
+    {"BrowserShowsItsErrorPage", [](FakeSite& s) { s.shownUrl = "chrome-error://chromewebdata/"; },
+     true, 5},
 };
 
 class DuringTheWait : public TimedStartTest, public ::testing::WithParamInterface<WaitCase> {};
@@ -336,12 +363,15 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
       GetParam().afterPreLogin(site);
     if (step == "open" && site.sessionsOpened == 2) {
       site.missing.clear();
-      site.urlAfter.clear();
+      site.shownUrl.reset();
     }
   };
   Smbc_ExeJob_OnlyTime(param);
 
-  std::vector<std::string> expected{"開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功"};
+  std::vector<std::string> expected{
+      "開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+      "開始時間前に注文までの画面を一度開きました",
+      "売りと買いの注文画面を開始時間前に別のウィンドウで準備しました"};
   if (GetParam().renewed) {
     expected.push_back("ブラウザのログイン状態が失われていたため、開始時間前にログインし直します");
     expected.push_back("OK:SMBC日興証券へログイン成功");
@@ -369,7 +399,10 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
   for (size_t i = 0; i < site.journal.size(); ++i)
     if (site.journal[i] == "open") opens.push_back(site.stepTimes[i]);
   EXPECT_LT(opens.back(), start) << "the renewed session is ready before the start";
-  EXPECT_GT(TimeOfFirst(lookupStep), start);
+  // The forms prepared in a session that was replaced went with it: the
+  // renewed one looks the stock up as it always did.
+  EXPECT_EQ(FirstAfter(start, lookupStep) != site.journal.end(), GetParam().renewed);
+  EXPECT_EQ(FirstAfter(start, "reload") != site.journal.end(), !GetParam().renewed);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DuringTheWait, ::testing::ValuesIn(kWaits),
@@ -386,6 +419,7 @@ TEST_F(TimedStartTest, RenewalRefusedForItsCredentialsEndsTheJob) {
   EXPECT_THAT(
       log.Messages(),
       ElementsAre("開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+                  "開始時間前に銘柄の画面を一度開きました",
                   "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します",
                   "NG:SMBC日興証券へログイン失敗",
                   "NG:ログイン情報が受け付けられなかったため処理を中断しました。smbc_info."

@@ -33,6 +33,9 @@ inline std::string Describe(const browser::Locator& locator) {
 // The journal's name of an element of the page model.
 inline std::string X(const tavelune::locators::Element& element) { return Describe(element); }
 
+// loginFormAfter's key for the browser's reload of a page.
+inline const std::string kReload = "(reload)";
+
 struct FakeSite {
   std::vector<std::string> journal;  // "open", "navigate URL", "type LOC TEXT", "click LOC", ...
   std::vector<tavelune::LocalTime> stepTimes;  // clock reading at each journal entry
@@ -46,6 +49,7 @@ struct FakeSite {
   // The clicks that went as a form's send (SendForm, which waits for its page's
   // whole load); in the journal they are clicks like ClickToNewPage's.
   std::vector<std::string> formSends;
+  std::optional<std::string> shownUrl;       // what every window's address is, whatever else holds
   bool browserGone = false;                  // Chrome or ChromeDriver died: every call fails
   std::map<std::string, std::string> texts;  // locator value -> visible text
   bool ordersRefused = false;                // the site keeps every order on its confirmation page
@@ -54,10 +58,15 @@ struct FakeSite {
   std::optional<std::string> pageText;
   bool fieldsEmptied = false;      // the page reloaded itself: every field is empty again
   std::function<void()> onReload;  // e.g. to let an error answer pass
-  // Clicks after which the site answers its login form (it ended the session).
+  // Clicks (or kReload) after which the site answers its login form (it
+  // ended the session).
   std::set<std::string> loginFormAfter;
-  int failingLooks = 0;      // this many IsPresent calls fail as a browser hiccup
-  bool chromeFails = false;  // opening a session fails as Chrome would
+  // Where not empty, goneAfter and loginFormAfter hold only in these windows
+  // ("w1" is the first window of a session, "w2" the next opened, ...).
+  std::set<std::string> faultWindows;
+  bool windowsRefused = false;  // the browser refuses to open a new window
+  int failingLooks = 0;         // this many IsPresent calls fail as a browser hiccup
+  bool chromeFails = false;     // opening a session fails as Chrome would
   int sessionsOpened = 0;
   int sessionsOpen = 0;
   tavelune::Clock* clock = nullptr;                     // to stamp steps; may be null
@@ -84,27 +93,30 @@ class FakeSession final : public browser::Session {
 
   void Navigate(const std::string& url) override {
     Use();
-    submitted_.clear();
-    fields_.clear();
-    loginPage_ = url.find(tavelune::locators::kLoginPath) != std::string::npos;
-    sessionEnded_ = false;
+    W().submitted.clear();
+    W().fields.clear();
+    W().url = url;
+    W().loginPage = url.find(tavelune::locators::kLoginPath) != std::string::npos;
+    W().sessionEnded = false;
     site_.Record("navigate " + url);
   }
   void Reload() override {
     Use();
-    fields_.clear();
+    W().fields.clear();
+    if (FaultsHere() && site_.loginFormAfter.count(kReload))
+      W().sessionEnded = W().loginPage = true;
     site_.Record("reload");
     if (site_.onReload) site_.onReload();
   }
   void Type(const browser::Locator& locator, const std::string& text) override {
     Find(locator);
-    typed_ += text + " ";
-    fields_[locator.value] += text;
+    W().typed += text + " ";
+    W().fields[locator.value] += text;
     site_.Record("type " + Describe(locator) + " " + text);
   }
   void Click(const browser::Locator& locator) override {
     Find(locator);
-    submitted_.clear();
+    W().submitted.clear();
     site_.Record("click " + Describe(locator));
     if (site_.lostAnswers.count(locator.value))
       throw browser::Error(browser::ErrorCode::ConnectionLost, "no answer from ChromeDriver");
@@ -112,10 +124,12 @@ class FakeSession final : public browser::Session {
   void ClickToNewPage(const browser::Locator& locator) override {
     Find(locator);
     site_.Record("click " + Describe(locator));
-    submitted_ = locator.value;
-    fields_.clear();
-    sessionEnded_ = site_.loginFormAfter.count(locator.value) > 0;
-    loginPage_ = sessionEnded_ || locator.value == tavelune::locators::kLoginSubmitClass.value;
+    W().submitted = locator.value;
+    W().url.clear();
+    W().fields.clear();
+    W().sessionEnded = FaultsHere() && site_.loginFormAfter.count(locator.value) > 0;
+    W().loginPage =
+        W().sessionEnded || locator.value == tavelune::locators::kLoginSubmitClass.value;
     if (site_.lostAnswers.count(locator.value))
       throw browser::ClickSentError(browser::ErrorCode::ConnectionLost,
                                     "no answer from ChromeDriver");
@@ -131,7 +145,9 @@ class FakeSession final : public browser::Session {
   std::string CurrentUrl() override {
     Use();
     site_.Record("url");
-    const auto url = site_.urlAfter.find(submitted_);
+    if (site_.shownUrl) return *site_.shownUrl;
+    if (!W().url.empty()) return W().url;
+    const auto url = site_.urlAfter.find(W().submitted);
     return url == site_.urlAfter.end() ? tavelune::SiteBaseUrl() + "/Top/" : url->second;
   }
   std::string Text(const browser::Locator& locator) override {
@@ -145,13 +161,13 @@ class FakeSession final : public browser::Session {
     site_.Record("value " + Describe(locator));
     if (Absent(locator)) return std::nullopt;
     if (site_.fieldsEmptied) return std::string();
-    const auto field = fields_.find(locator.value);
-    return field == fields_.end() ? std::string() : field->second;
+    const auto field = W().fields.find(locator.value);
+    return field == W().fields.end() ? std::string() : field->second;
   }
   std::string PageText() override {
     Use();
     site_.Record("page text");
-    return site_.pageText ? *site_.pageText : typed_;
+    return site_.pageText ? *site_.pageText : W().typed;
   }
   bool IsPresent(const browser::Locator& locator) override {
     Use();
@@ -168,23 +184,54 @@ class FakeSession final : public browser::Session {
     if (confirmation) {
       // The confirmation page, and, where the site refuses orders, the page
       // that answers a submit.
-      const bool confirming = submitted_ == loc::kConfirmOrderButton.value ||
-                              submitted_ == loc::kGenbikiConfirm.value ||
-                              submitted_ == loc::kGenwatashiConfirm.value;
-      const bool submitted =
-          submitted_ == loc::kOrderSubmit.value || submitted_ == loc::kDeliverySubmit.value;
+      const std::string& by = W().submitted;
+      const bool confirming = by == loc::kConfirmOrderButton.value ||
+                              by == loc::kGenbikiConfirm.value ||
+                              by == loc::kGenwatashiConfirm.value;
+      const bool submitted = by == loc::kOrderSubmit.value || by == loc::kDeliverySubmit.value;
       return confirming || (site_.ordersRefused && submitted);
     }
     // Only a receipt carries an order number.
     if (locator.value == loc::kOrderNumber.value)
-      return !site_.ordersRefused &&
-             (submitted_ == loc::kOrderSubmit.value || submitted_ == loc::kDeliverySubmit.value);
+      return !site_.ordersRefused && (W().submitted == loc::kOrderSubmit.value ||
+                                      W().submitted == loc::kDeliverySubmit.value);
     return true;
   }
   std::string Title() override {
     Use();
     site_.Record("title");
     return "練習証券";
+  }
+  std::string WindowHandle() override {
+    Use();
+    site_.Record("window handle");
+    return current_;
+  }
+  std::string NewWindow() override {
+    Use();
+    if (site_.windowsRefused) {
+      site_.Record("new window refused");
+      throw browser::Error(browser::ErrorCode::UnknownError, "cannot open a window");
+    }
+    const std::string handle = "w" + std::to_string(++windowsMade_);
+    windows_[handle];
+    site_.Record("new window " + handle);
+    return handle;
+  }
+  void SwitchToWindow(const std::string& handle) override {
+    // Also from a window just closed, as WebDriver allows.
+    if (closed_) throw browser::Error(browser::ErrorCode::SessionClosed, "session closed");
+    if (site_.browserGone)
+      throw browser::Error(browser::ErrorCode::ConnectionLost, "chrome not reachable");
+    site_.Record("switch " + handle);
+    if (!windows_.count(handle))
+      throw browser::Error(browser::ErrorCode::NoSuchWindow, "no such window");
+    current_ = handle;
+  }
+  void CloseWindow() override {
+    Use();
+    site_.Record("close window " + current_);
+    windows_.erase(current_);
   }
   void Close() noexcept override {
     if (closed_) return;
@@ -194,22 +241,40 @@ class FakeSession final : public browser::Session {
   }
 
  private:
+  // What one window of the session shows.
+  struct Window {
+    std::string submitted;                      // the submit that led to its page, if any
+    std::string url;                            // the address it was navigated to, if any
+    std::string typed;                          // every text typed in it
+    std::map<std::string, std::string> fields;  // what each field of its page holds
+    bool loginPage = false;                     // its page shows the login form
+    bool sessionEnded = false;                  // ...because the site ended the session
+  };
+
   void Use() {
     if (closed_) throw browser::Error(browser::ErrorCode::SessionClosed, "session closed");
     if (site_.browserGone)
       throw browser::Error(browser::ErrorCode::ConnectionLost, "chrome not reachable");
+    if (!windows_.count(current_))
+      throw browser::Error(browser::ErrorCode::NoSuchWindow, "the window was closed");
+  }
+  Window& W() { return windows_[current_]; }
+  const Window& W() const { return windows_.at(current_); }
+  bool FaultsHere() const {
+    return site_.faultWindows.empty() || site_.faultWindows.count(current_);
   }
   bool Absent(const browser::Locator& locator) const {
     namespace loc = tavelune::locators;
     if (site_.missing.count(locator.value)) return true;
     // The login form is on the login page only, and the page that answers it
     // has nothing else of the site.
-    if (locator.value == loc::kBranchField.value && !loginPage_) return true;
-    if (sessionEnded_ && locator.value != loc::kBranchField.value &&
+    if (locator.value == loc::kBranchField.value && !W().loginPage) return true;
+    if (W().sessionEnded && locator.value != loc::kBranchField.value &&
         locator.value != loc::kAccountField.value && locator.value != loc::kPasswordField.value &&
         locator.value != loc::kLoginSubmitClass.value)
       return true;
-    const auto gone = site_.goneAfter.find(submitted_);
+    if (!FaultsHere()) return false;
+    const auto gone = site_.goneAfter.find(W().submitted);
     return gone != site_.goneAfter.end() && gone->second.count(locator.value);
   }
   void Find(const browser::Locator& locator) {
@@ -223,11 +288,9 @@ class FakeSession final : public browser::Session {
 
   FakeSite& site_;
   bool closed_ = false;
-  std::string submitted_;                      // the submit that led to the current page, if any
-  std::string typed_;                          // every text typed in this session
-  std::map<std::string, std::string> fields_;  // what each field of the page holds
-  bool loginPage_ = false;                     // the page shows the login form
-  bool sessionEnded_ = false;                  // ...because the site ended the session
+  std::map<std::string, Window> windows_{{"w1", {}}};
+  std::string current_ = "w1";
+  int windowsMade_ = 1;
 };
 
 // Installs the fake as the engine's browser while in scope.
