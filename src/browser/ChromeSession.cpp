@@ -213,11 +213,32 @@ void ChromeSession::Choose(const Locator& locator) {
 
 void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
   if (entries.empty()) return;
+  // Every form filled here is sent, and so waits for its page's whole load
+  // anyway; typed into before it, a page's late scripts may still reset or
+  // replace the fields, or move them between the look and the keys.
+  AwaitPageLoaded();
   if (!FillsAsKeyActions(entries)) {
     Session::Fill(entries);
     return;
   }
   FillByPointer(entries);
+}
+
+void ChromeSession::AwaitPageLoaded() {
+  const auto deadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
+  for (;;) {
+    // In parts, each well within the script timeout that Execute Script
+    // keeps (30 s, which we leave as it is).
+    const auto wait = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     deadline - std::chrono::steady_clock::now()),
+                                 std::chrono::milliseconds::zero(), kLoadWaitPart);
+    const Json loaded = Call(Command::ExecuteScript, {}, LoadCompleteScript(wait));
+    if (loaded == true) return;
+    if (std::chrono::steady_clock::now() >= deadline)
+      throw Error(ErrorCode::Timeout,
+                  "the page had not loaded completely within the page-load timeout; nothing "
+                  "was typed");
+  }
 }
 
 void ChromeSession::FillByPointer(const std::vector<FormEntry>& entries) {

@@ -83,6 +83,9 @@ class ChromeSession final : public Session {
   // The entries as pointer clicks and keys where they are clear to click,
   // the rest with Element Send Keys and Element Click.
   void FillByPointer(const std::vector<FormEntry>& entries);
+  // Waits, within the page-load timeout, for the page to have loaded
+  // completely; throws browser::Error(Timeout) where it has not.
+  void AwaitPageLoaded();
   // Entries [first, end) in one action, judged by their read-back; returns
   // where the guard stopped the action (end when it did not).
   size_t FillRun(const std::vector<FormEntry>& entries, const std::vector<std::string>& elements,

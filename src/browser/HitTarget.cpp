@@ -86,25 +86,38 @@ const char* const kGuardTripped = R"((() => {
     return g ? g.tripped : -1;
   })())";
 
-nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark,
-                                std::optional<std::chrono::milliseconds> loadWait) {
-  // The mark goes first: DocumentMarkScript takes it as the first argument.
-  // readyState turns "complete" in the task that runs the load handlers, so
-  // a document seen complete has run them; one still loading is looked at
-  // again after its load event, once every handler of it has run.
-  const std::string script =
-      DocumentMarkScript(mark).at("script").get<std::string>() + kHitTargetFunctions + R"(
-  const el = arguments[1], loadWait = arguments[2];
-  const loaded = () => loadWait === null || document.readyState === 'complete'
+namespace {
+
+// `loadedWithin(wait)`: a Promise of whether the document has loaded
+// completely, waiting up to `wait` ms for it (null: no wait, true).
+// readyState turns "complete" in the task that runs the load handlers, so a
+// document seen complete has run them; one still loading is looked at again
+// after its load event, once every handler of it has run.
+constexpr const char* kLoadedWithin = R"(
+  const loadedWithin = (wait) => wait === null || document.readyState === 'complete'
       ? Promise.resolve(true)
       : new Promise((done) => {
-          const timer = setTimeout(() => done(document.readyState === 'complete'), loadWait);
+          const timer = setTimeout(() => done(document.readyState === 'complete'), wait);
           addEventListener('load', () => setTimeout(() => {
             clearTimeout(timer);
             done(true);
           }, 0), {once: true});
-        });
-  return loaded().then((complete) => !complete ? 'loading'
+        });)";
+
+}  // namespace
+
+nlohmann::json LoadCompleteScript(std::chrono::milliseconds wait) {
+  return {{"script", std::string(kLoadedWithin) + "\n  return loadedWithin(arguments[0]);"},
+          {"args", nlohmann::json::array({wait.count()})}};
+}
+
+nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark,
+                                std::optional<std::chrono::milliseconds> loadWait) {
+  // The mark goes first: DocumentMarkScript takes it as the first argument.
+  const std::string script = DocumentMarkScript(mark).at("script").get<std::string>() +
+                             kHitTargetFunctions + kLoadedWithin + R"(
+  const el = arguments[1], loadWait = arguments[2];
+  return loadedWithin(loadWait).then((complete) => !complete ? 'loading'
       : clearToClick([el], true).then(([clear]) => {
           armGuard(clear ? [el] : []);
           return clear;

@@ -38,6 +38,9 @@ extern const char* const kGuardTripped;
 nlohmann::json ClickCheckScript(const std::string& element, const std::string& mark,
                                 std::optional<std::chrono::milliseconds> loadWait = {});
 enum class ClickCheck { Clear, NotClear, Loading };
+// Execute Script parameters: waits up to `wait` for the document to have
+// loaded completely, its load handlers run. Answers whether it has.
+nlohmann::json LoadCompleteScript(std::chrono::milliseconds wait);
 // Reads ClickCheckScript's answer; throws browser::Error(ProtocolError) for
 // one of another shape.
 ClickCheck ClickCheckOf(const nlohmann::json& answer);

@@ -36,6 +36,13 @@ void AddPages(PageServer& pages) {
   pages.HeldPage("/held-image");
   pages.Page("/late-form", LateFormPage("/slow-image"));
   pages.Page("/never-loads", LateFormPage("/held-image"));
+  // A form that its page's load handler resets, as pages that restore their
+  // fields' defaults once every script has come do.
+  pages.Page("/resets-on-load", R"(<!doctype html><body><form action="/echo" id="f">
+    <input type="text" name="q" value=""><input type="submit" class="go" value="Go">
+    </form><img src="/slow-image"><script>
+    addEventListener('load', () => { document.getElementById('f').reset(); });
+    </script></body>)");
   pages.Page("/heavy", R"(<!doctype html><body><h1 id="title">heavy</h1>
     <img src="/held-image"><a href="/arrived?from=heavy">onward</a></body>)");
   pages.Page("/arrived", [](const httplib::Request& request) {
@@ -89,6 +96,18 @@ TEST_F(ChromiumPageLoad, AFormIsSentOnlyAfterItsPageHasLoadedAndRunItsLoadHandle
                           }),
             1)
       << testing::PrintToString(commands);
+}
+
+TEST_F(ChromiumPageLoad, AFormIsFilledOnlyOnceItsPageHasLoaded) {
+  auto session = Open();
+  session->Navigate(pages_.Url("/resets-on-load"));
+  session->Fill({TypeEntry(ByName("q"), "typed")});
+  // Typed only once the image, the page's last part, had come.
+  EXPECT_GE(IndexOf(pages_.Events(), "answer /slow-image"), 0)
+      << testing::PrintToString(pages_.Events());
+  session->SendForm(ByClassName("go"));
+  EXPECT_EQ(session->Text(ByXPath("//p[@id='echo']")), "q=typed");
+  EXPECT_THAT(pages_.QueriesOf("/echo"), testing::ElementsAre("q=typed&"));
 }
 
 TEST_F(ChromiumPageLoad, APageIsReadAndItsLinkFollowedWhileItsImagesStillLoad) {
