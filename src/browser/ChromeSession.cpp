@@ -33,10 +33,12 @@ std::string StringValue(const Json& value, Command command) {
               std::string(SpecOf(command).name) + ": the answer is not a text");
 }
 
-// Answers ChromeDriver may give while a page is being replaced; the read is
-// harmless to repeat.
+// A form's wait for its page's load goes in parts, each well within the
+// script timeout of Execute Script (W3C's default, 30 s, which we keep).
 constexpr std::chrono::milliseconds kLoadWaitPart{10'000};
 
+// Answers ChromeDriver may give while a page is being replaced; the read is
+// harmless to repeat.
 bool IsPassingNavigationError(ErrorCode code) {
   return code == ErrorCode::UnknownError || code == ErrorCode::JavascriptError ||
          code == ErrorCode::Timeout;
@@ -346,8 +348,6 @@ void ChromeSession::ClickLeavingPage(const Locator& locator, bool onceLoaded) {
     for (;;) {
       std::optional<std::chrono::milliseconds> loadWait;
       if (onceLoaded)
-        // In parts, each well within the script timeout that Execute Script
-        // keeps (30 s, which we leave as it is).
         loadWait = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
                                   loadDeadline - std::chrono::steady_clock::now()),
                               std::chrono::milliseconds::zero(), kLoadWaitPart);
