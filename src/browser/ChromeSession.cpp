@@ -141,6 +141,11 @@ void ChromeSession::SetImplicitWait(std::chrono::milliseconds wait) {
   Call(Command::SetTimeouts, {}, TimeoutParameters(wait, waits_.pageLoadTimeout));
 }
 
+void ChromeSession::SetPageLoadTimeout(std::chrono::milliseconds timeout) {
+  Call(Command::SetTimeouts, {}, TimeoutParameters(waits_.implicitWait, timeout));
+  waits_.pageLoadTimeout = timeout;
+}
+
 void ChromeSession::Navigate(const std::string& url) {
   Call(Command::NavigateTo, {}, Json{{"url", url}});
 }

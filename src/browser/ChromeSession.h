@@ -32,6 +32,7 @@ class ChromeSession final : public Session {
   void SendForm(const Locator& locator) override;
   void Choose(const Locator& locator) override;
   void Fill(const std::vector<FormEntry>& entries) override;
+  void SetPageLoadTimeout(std::chrono::milliseconds timeout) override;
   void FindAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   std::string PageText() override;

@@ -1,5 +1,6 @@
 #include "engine/StartAhead.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -54,14 +55,33 @@ std::string UrlNow(browser::Session& page) {
   return LookAgainOnHiccups([&] { return page.CurrentUrl(); });
 }
 
+// A page that hangs must not hold the walk past its deadline: no page load
+// of it may take longer than the time left. Restores the session's own
+// timeout when the walk ends.
 class Walk {
  public:
   explicit Walk(LocalTime deadline) : deadline_(deadline) {}
+  ~Walk() {
+    try {
+      if (limited_ && CurrentSiteSession())
+        Driver().SetPageLoadTimeout(SessionSettingsForSite().pageLoadTimeout);
+    } catch (...) {
+      // The session check before the start asks whether this session still works.
+    }
+  }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
 
   // One step that places nothing, then its page: it must show `expected`.
   void Step(const std::function<void()>& step, const loc::Element& expected) const {
-    if (EngineClock().Now() > deadline_)
+    const auto left = deadline_ - EngineClock().Now();
+    if (left <= LocalTime::duration::zero())
       throw std::runtime_error("the walk ahead of the start ran out of time");
+    limited_ = true;
+    Driver().SetPageLoadTimeout(
+        std::min(SessionSettingsForSite().pageLoadTimeout,
+                 std::max(std::chrono::milliseconds(1),
+                          std::chrono::ceil<std::chrono::milliseconds>(left))));
     step();
     const StepPage page = AwaitPage(expected);
     if (page != StepPage::Expected) throw WalkStopped(page);
@@ -69,6 +89,7 @@ class Walk {
 
  private:
   LocalTime deadline_;
+  mutable bool limited_ = false;
 };
 
 // Where the walk found the start path's pages.

@@ -123,6 +123,25 @@ TEST_F(PreparedStartTest, OpensTheFormsAheadAndSendsThreeRequestsForTheSellAndTw
   EXPECT_FALSE(Smbc_GetExceptFlag());
 }
 
+TEST_F(PreparedStartTest, NoPageOfTheWalkMayLoadPastTheSessionCheck) {
+  // Each page step of the walk takes 8 s, as on a site that answers slowly.
+  site.onStep = [&](const std::string& step) {
+    if (step.rfind("click ", 0) == 0 || step.rfind("navigate ", 0) == 0) clock.Advance(8s);
+  };
+  Smbc_ExeJob_OnlyTime(OrderParam());
+  const auto sessionCheck = kStart - tavelune::SESSION_CHECK_LEAD;
+  ASSERT_FALSE(site.pageLoadTimeouts.empty());
+  for (size_t i = 0; i + 1 < site.pageLoadTimeouts.size(); ++i) {
+    const auto& [at, timeout] = site.pageLoadTimeouts[i];
+    SCOPED_TRACE(i);
+    EXPECT_GT(timeout, 0ms);
+    EXPECT_LE(at + timeout, sessionCheck + 1ms);
+  }
+  // The session's own timeout again for the start.
+  EXPECT_EQ(site.pageLoadTimeouts.back().second,
+            tavelune::SessionSettingsForSite().pageLoadTimeout);
+}
+
 TEST_F(PreparedStartTest, TooLittleInventoryAtTheStartPostsNoPreparedForm) {
   site.onStep = [&](const std::string& step) {
     if (step == "reload") site.texts[loc::kInventorySpan.value] = "一般信用売建可能数量: 50株";

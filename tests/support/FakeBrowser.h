@@ -67,6 +67,8 @@ struct FakeSite {
   bool windowsRefused = false;  // the browser refuses to open a new window
   int failingLooks = 0;         // this many IsPresent calls fail as a browser hiccup
   bool chromeFails = false;     // opening a session fails as Chrome would
+  // Each page-load timeout set, with the clock's reading then.
+  std::vector<std::pair<tavelune::LocalTime, std::chrono::milliseconds>> pageLoadTimeouts;
   int sessionsOpened = 0;
   int sessionsOpen = 0;
   tavelune::Clock* clock = nullptr;                     // to stamp steps; may be null
@@ -207,6 +209,12 @@ class FakeSession final : public browser::Session {
     site_.Record("window handle");
     return current_;
   }
+  void SetPageLoadTimeout(std::chrono::milliseconds timeout) override {
+    Use();
+    site_.pageLoadTimeouts.emplace_back(site_.clock ? site_.clock->Now() : tavelune::LocalTime{},
+                                        timeout);
+  }
+
   std::string NewWindow() override {
     Use();
     if (site_.windowsRefused) {
