@@ -37,6 +37,18 @@ std::string StringValue(const Json& value, Command command) {
 // script timeout of Execute Script (W3C's default, 30 s, which we keep).
 constexpr std::chrono::milliseconds kLoadWaitPart{10'000};
 
+// How long one script may still wait for the page's load, up to `deadline`.
+std::chrono::milliseconds LoadWaitUntil(std::chrono::steady_clock::time_point deadline) {
+  return std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()),
+                    std::chrono::milliseconds::zero(), kLoadWaitPart);
+}
+
+Error PageNotLoaded(const std::string& consequence) {
+  return Error(ErrorCode::Timeout,
+               "the page had not loaded completely within the page-load timeout; " + consequence);
+}
+
 // Answers ChromeDriver may give while a page is being replaced; the read is
 // harmless to repeat.
 bool IsPassingNavigationError(ErrorCode code) {
@@ -222,9 +234,10 @@ void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
   if (entries.empty()) return;
   // Every form filled here is sent, and so waits for its page's whole load
   // anyway; typed into before it, a page's late scripts may still reset or
-  // replace the fields, or move them between the look and the keys.
-  AwaitPageLoaded();
+  // replace the fields, or move them between the look and the keys. The
+  // pointer's way waits in its look at the form.
   if (!FillsAsKeyActions(entries)) {
+    AwaitPageLoaded();
     Session::Fill(entries);
     return;
   }
@@ -234,17 +247,10 @@ void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
 void ChromeSession::AwaitPageLoaded() {
   const auto deadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
   for (;;) {
-    // In parts, each well within the script timeout that Execute Script
-    // keeps (30 s, which we leave as it is).
-    const auto wait = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     deadline - std::chrono::steady_clock::now()),
-                                 std::chrono::milliseconds::zero(), kLoadWaitPart);
-    const Json loaded = Call(Command::ExecuteScript, {}, LoadCompleteScript(wait));
+    const Json loaded =
+        Call(Command::ExecuteScript, {}, LoadCompleteScript(LoadWaitUntil(deadline)));
     if (loaded == true) return;
-    if (std::chrono::steady_clock::now() >= deadline)
-      throw Error(ErrorCode::Timeout,
-                  "the page had not loaded completely within the page-load timeout; nothing "
-                  "was typed");
+    if (std::chrono::steady_clock::now() >= deadline) throw PageNotLoaded("nothing was typed");
   }
 }
 
@@ -309,8 +315,14 @@ size_t ChromeSession::FillRun(const std::vector<FormEntry>& entries,
 std::vector<std::string> ChromeSession::FindForm(const std::vector<FormEntry>& entries,
                                                  std::vector<EntryState>& states,
                                                  std::vector<bool>& clear, bool& leadArmed) {
-  const auto found =
-      FoundElements(Call(Command::ExecuteScript, {}, FindFormScript(entries)), entries.size());
+  const auto loadDeadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
+  Json answer;
+  for (;;) {
+    answer = Call(Command::ExecuteScript, {}, FindFormScript(entries, LoadWaitUntil(loadDeadline)));
+    if (answer != "loading") break;
+    if (std::chrono::steady_clock::now() >= loadDeadline) throw PageNotLoaded("nothing was typed");
+  }
+  const auto found = FoundElements(answer, entries.size());
   std::vector<std::string> elements;
   bool lookedAgain = false;
   leadArmed = true;
@@ -352,10 +364,7 @@ void ChromeSession::ClickLeavingPage(const Locator& locator, bool onceLoaded) {
   const std::string element = UseElement(locator, [&](const std::string& candidate) {
     for (;;) {
       std::optional<std::chrono::milliseconds> loadWait;
-      if (onceLoaded)
-        loadWait = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  loadDeadline - std::chrono::steady_clock::now()),
-                              std::chrono::milliseconds::zero(), kLoadWaitPart);
+      if (onceLoaded) loadWait = LoadWaitUntil(loadDeadline);
       const ClickCheck check = ClickCheckOf(
           Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark, loadWait)));
       if (check != ClickCheck::Loading) {
@@ -363,9 +372,7 @@ void ChromeSession::ClickLeavingPage(const Locator& locator, bool onceLoaded) {
         return;
       }
       if (std::chrono::steady_clock::now() >= loadDeadline)
-        throw Error(ErrorCode::Timeout,
-                    "the page had not loaded completely within the page-load timeout; the form "
-                    "was not sent");
+        throw PageNotLoaded("the form was not sent");
     }
   });
   const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;

@@ -81,7 +81,8 @@ bool FillsAsKeyActions(const std::vector<FormEntry>& entries) {
   return true;
 }
 
-Json FindFormScript(const std::vector<FormEntry>& entries) {
+Json FindFormScript(const std::vector<FormEntry>& entries,
+                    std::optional<std::chrono::milliseconds> loadWait) {
   std::vector<Locator> locators;
   Json choices = Json::array();
   for (const FormEntry& entry : entries) {
@@ -91,9 +92,11 @@ Json FindFormScript(const std::vector<FormEntry>& entries) {
   // The guard expects the clicks of the entries clear to click up to the
   // first that is not: the first action, if it starts with the first entry,
   // clicks those or fewer, in order.
-  const std::string script = std::string(kStateOf) + kFindNowFunction + kHitTargetFunctions + R"(
-  const choices = arguments[1];
-  const found = arguments[0].map(findNow);
+  const std::string script =
+      std::string(kStateOf) + kFindNowFunction + kHitTargetFunctions + kLoadedWithin + R"(
+  const queries = arguments[0], choices = arguments[1];
+  return loadedWithin(arguments[2]).then((complete) => !complete ? 'loading' : (() => {
+  const found = queries.map(findNow);
   return clearToClick(found).then((clear) => {
     const states = found.map((el) => el && stateOf(el));
     const lead = [];
@@ -104,8 +107,11 @@ Json FindFormScript(const std::vector<FormEntry>& entries) {
     }
     armGuard(lead);
     return found.map((el, i) => el ? [el, states[i], clear[i]] : null);
-  });)";
-  return Json{{"script", script}, {"args", Json::array({LocatorQueries(locators), choices})}};
+  });
+  })());)";
+  return Json{{"script", script},
+              {"args", Json::array({LocatorQueries(locators), choices,
+                                    loadWait ? Json(loadWait->count()) : Json(nullptr)})}};
 }
 
 Json ArmedStateScript(const std::vector<std::string>& elements) {

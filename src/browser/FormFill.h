@@ -6,6 +6,7 @@
 // a command (with ChromeDriver's checks and waits) per entry. The elements are
 // found in one script beforehand, and the form is read back afterwards, since
 // a pointer click goes to whatever lies over the element.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,7 +44,10 @@ struct EntryState {
 // the answer reads with FoundElements. A choice whose state the page does not
 // show is not clear: Element Click takes it. Link texts are left to Find
 // Element.
-nlohmann::json FindFormScript(const std::vector<FormEntry>& entries);
+// With `loadWait`, the look waits first, up to that long, for the page to
+// have loaded completely, and answers "loading" where it has not.
+nlohmann::json FindFormScript(const std::vector<FormEntry>& entries,
+                              std::optional<std::chrono::milliseconds> loadWait = {});
 // Execute Script parameters that arm the click guard for the elements' clicks
 // and read their state: the answer reads with EntryStates.
 nlohmann::json ArmedStateScript(const std::vector<std::string>& elements);

@@ -86,14 +86,12 @@ const char* const kGuardTripped = R"((() => {
     return g ? g.tripped : -1;
   })())";
 
-namespace {
-
 // `loadedWithin(wait)`: a Promise of whether the document has loaded
 // completely, waiting up to `wait` ms for it (null: no wait, true).
 // readyState turns "complete" in the task that runs the load handlers, so a
 // document seen complete has run them; one still loading is looked at again
 // after its load event, once every handler of it has run.
-constexpr const char* kLoadedWithin = R"(
+const char* const kLoadedWithin = R"(
   const loadedWithin = (wait) => wait === null || document.readyState === 'complete'
       ? Promise.resolve(true)
       : new Promise((done) => {
@@ -103,8 +101,6 @@ constexpr const char* kLoadedWithin = R"(
             done(true);
           }, 0), {once: true});
         });)";
-
-}  // namespace
 
 nlohmann::json LoadCompleteScript(std::chrono::milliseconds wait) {
   return {{"script", std::string(kLoadedWithin) + "\n  return loadedWithin(arguments[0]);"},

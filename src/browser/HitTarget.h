@@ -26,6 +26,10 @@ namespace browser {
 // per element (null counts as not clear), and `armGuard(elements)` expects
 // the clicks of one action on those elements in order.
 extern const char* const kHitTargetFunctions;
+// A script function: `loadedWithin(wait)` answers a Promise of whether the
+// document has loaded completely, its load handlers run, waiting up to
+// `wait` ms for it (null: no wait, true).
+extern const char* const kLoadedWithin;
 // A script expression that reads the guard and disarms it: the index among
 // the armed elements of the click that was stopped, or -1.
 extern const char* const kGuardTripped;
