@@ -504,7 +504,8 @@ std::string ChromeSession::Title() {
 }
 
 std::string ChromeSession::WindowHandle() {
-  return StringValue(Call(Command::GetWindowHandle), Command::GetWindowHandle);
+  currentWindow_ = StringValue(Call(Command::GetWindowHandle), Command::GetWindowHandle);
+  return currentWindow_;
 }
 
 std::string ChromeSession::NewWindow() {
@@ -518,8 +519,13 @@ std::string ChromeSession::NewWindow() {
 }
 
 void ChromeSession::SwitchToWindow(const std::string& handle) {
+  // Only this session's commands change its window: a switch to the one it
+  // stands in would cost the start a round trip for nothing.
+  if (!handle.empty() && handle == currentWindow_) return;
   foundAhead_.reset();
+  currentWindow_.clear();
   Call(Command::SwitchToWindow, {}, Json{{"handle", handle}});
+  currentWindow_ = handle;
   const auto unplaced = unplacedWindows_.find(handle);
   if (unplaced == unplacedWindows_.end()) return;
   const Json rect = unplaced->second;
@@ -535,6 +541,7 @@ void ChromeSession::SwitchToWindow(const std::string& handle) {
 
 void ChromeSession::CloseWindow() {
   foundAhead_.reset();
+  currentWindow_.clear();
   Call(Command::CloseWindow);
 }
 

@@ -119,6 +119,8 @@ class ChromeSession final : public Session {
   // Windows opened here and not yet switched to, with the place and size of
   // the window they were opened from.
   std::map<std::string, nlohmann::json> unplacedWindows_;
+  // The window the session stands in, where known.
+  std::string currentWindow_;
   unsigned long documentMarks_ = 0;
   bool plainActions_ = false;
   bool closed_ = false;

@@ -347,6 +347,12 @@ TEST_F(ChromiumSessionTest, AWindowOfItsOwnKeepsItsPageAndGetsTheFirstWindowsSiz
   session().SwitchToWindow(first);
   EXPECT_EQ(session().ValueNow(ByName("q")), "abcdef");
   EXPECT_FALSE(session().IsPresent(ByXPath("//div[@id='blocks']")));
+  // A switch to the window the session stands in asks the browser nothing.
+  std::vector<std::string> commands;
+  session_->client().SetTrace([&](const std::string& line) { commands.push_back(line); });
+  session().SwitchToWindow(first);
+  session_->client().SetTrace(nullptr);
+  EXPECT_TRUE(commands.empty()) << testing::PrintToString(commands);
 
   session().SwitchToWindow(second);
   session().CloseWindow();
