@@ -1,6 +1,7 @@
 #include "engine/PageLooks.h"
 
 #include "engine/EngineState.h"
+#include "engine/PageLoadLimit.h"
 #include "site/PageModel.h"
 
 namespace tavelune {
@@ -31,18 +32,29 @@ bool OnSite(browser::Session& page) {
   return IsSiteAddress(LookAgainOnHiccups([&] { return page.CurrentUrl(); }));
 }
 
-bool SiteKeepsSessionLoggedIn() noexcept {
+SessionLook LookAtSiteSession(LocalTime answerBy) noexcept {
   // The login form, the browser's error page and a page of another host all
   // lack the logged-in site's header search; looked for without the implicit
   // wait, so that a lost session is told at once.
   try {
     auto& page = Driver();
     const std::string url = LookAgainOnHiccups([&] { return page.CurrentUrl(); });
-    if (!IsSiteAddress(url)) return false;
-    page.Navigate(url);
-    return OnSite(page) && Shows(page, locators::kSearchInput);
+    if (!IsSiteAddress(url)) return SessionLook::Lost;
+    // A site slow to answer now is slow for a new login too: the page's load
+    // gives up before the start comes near, and the session is kept.
+    const PageLoadLimit limit(answerBy);
+    // Too late for the site's answer: the browser's alone tells.
+    if (!limit.Apply()) return SessionLook::LoggedIn;
+    try {
+      page.Navigate(url);
+    } catch (const browser::Error& error) {
+      if (error.code() == browser::ErrorCode::Timeout) return SessionLook::NoAnswerInTime;
+      throw;
+    }
+    return OnSite(page) && Shows(page, locators::kSearchInput) ? SessionLook::LoggedIn
+                                                               : SessionLook::Lost;
   } catch (...) {
-    return false;
+    return SessionLook::Lost;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser/Session.h"
+#include "engine/Clock.h"
 #include "engine/EngineHooks.h"
 
 namespace tavelune {
@@ -31,10 +32,17 @@ bool IsSiteAddress(const std::string& url);
 // Whether the session's current page is one of the site's.
 bool OnSite(browser::Session& page);
 
+// What a look at the session before the start found.
+enum class SessionLook {
+  LoggedIn,        // the site answered with its logged-in header
+  Lost,            // a login form, an error answer, another page, or no browser
+  NoAnswerInTime,  // the site was still answering at `answerBy`
+};
+
 // Whether the site still holds the current session logged in: the page the
 // session stands on is asked for again (one GET, which places nothing) and
-// must answer with the logged-in header. A login form, an error answer or a
-// browser that does not answer is no. Never throws.
-bool SiteKeepsSessionLoggedIn() noexcept;
+// must answer with the logged-in header by `answerBy`; past it, only the
+// browser is asked. Never throws.
+SessionLook LookAtSiteSession(LocalTime answerBy) noexcept;
 
 }  // namespace tavelune

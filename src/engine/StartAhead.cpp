@@ -1,6 +1,5 @@
 #include "engine/StartAhead.h"
 
-#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +8,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/OrderEntries.h"
+#include "engine/PageLoadLimit.h"
 #include "engine/PageLooks.h"
 #include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
@@ -56,40 +56,21 @@ std::string UrlNow(browser::Session& page) {
 }
 
 // A page that hangs must not hold the walk past its deadline: no page load
-// of it may take longer than the time left. Restores the session's own
-// timeout when the walk ends.
+// of it may take longer than the time left.
 class Walk {
  public:
-  explicit Walk(LocalTime deadline) : deadline_(deadline) {}
-  ~Walk() {
-    try {
-      if (limited_ && CurrentSiteSession())
-        Driver().SetPageLoadTimeout(SessionSettingsForSite().pageLoadTimeout);
-    } catch (...) {
-      // The session check before the start asks whether this session still works.
-    }
-  }
-  Walk(const Walk&) = delete;
-  Walk& operator=(const Walk&) = delete;
+  explicit Walk(LocalTime deadline) : limit_(deadline) {}
 
   // One step that places nothing, then its page: it must show `expected`.
   void Step(const std::function<void()>& step, const loc::Element& expected) const {
-    const auto left = deadline_ - EngineClock().Now();
-    if (left <= LocalTime::duration::zero())
-      throw std::runtime_error("the walk ahead of the start ran out of time");
-    limited_ = true;
-    Driver().SetPageLoadTimeout(
-        std::min(SessionSettingsForSite().pageLoadTimeout,
-                 std::max(std::chrono::milliseconds(1),
-                          std::chrono::ceil<std::chrono::milliseconds>(left))));
+    if (!limit_.Apply()) throw std::runtime_error("the walk ahead of the start ran out of time");
     step();
     const StepPage page = AwaitPage(expected);
     if (page != StepPage::Expected) throw WalkStopped(page);
   }
 
  private:
-  LocalTime deadline_;
-  mutable bool limited_ = false;
+  PageLoadLimit limit_;
 };
 
 // Where the walk found the start path's pages.

@@ -27,6 +27,9 @@ constexpr const char* kCredentialsRefusedLine =
 constexpr const char* kSessionRenewedLine =
     "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します";
 
+constexpr const char* kSessionCheckUnansweredLine =
+    "開始時間前のログイン状態の確認にサイトが応答しなかったため、このまま開始時間を待ちます";
+
 void CheckPausesThenInventory(const Param& param) {
   if (Smbc_ChkInterrupt() == RET_OK)
     Smbc_GetStockNum(param);
@@ -153,7 +156,15 @@ void Smbc_ExeJob_OnlyTime(const Param& param) {
       sessionChecked = true;
       // Chrome or ChromeDriver may have died, or the site logged the session
       // out, during the wait: the start must not find out.
-      if (Smbc_GetLoginFlag() && !tavelune::SiteKeepsSessionLoggedIn()) {
+      const auto look =
+          Smbc_GetLoginFlag()
+              ? tavelune::LookAtSiteSession(*start - tavelune::SESSION_CHECK_ANSWER_BY)
+              : tavelune::SessionLook::LoggedIn;
+      if (look == tavelune::SessionLook::NoAnswerInTime) {
+        waitPriority.reset();
+        Smbc_WriteLog(kSessionCheckUnansweredLine);
+      }
+      if (look == tavelune::SessionLook::Lost) {
         waitPriority.reset();
         Smbc_WriteLog(kSessionRenewedLine);
         tavelune::CloseSession();

@@ -21,6 +21,10 @@ inline constexpr int START_LOGIN_MAX_FAILURES = 10;
 // This long before the start, a pre-login's session is looked at once (asking
 // the browser only); one that died is replaced before the start.
 inline constexpr std::chrono::microseconds SESSION_CHECK_LEAD{10'000'000};
+// The look's page must have come by this long before the start. A site still
+// answering then is only slow, and a new login would be slower: the session
+// is kept for the start.
+inline constexpr std::chrono::microseconds SESSION_CHECK_ANSWER_BY{3'000'000};
 // This long before the start, a pre-logged-in session types the stock code
 // into the header search, which sends nothing to the site: at the start the
 // lookup only has to click the search.

@@ -13,6 +13,7 @@
 
 #include "BrowserProcesses.h"
 #include "Invariants.h"
+#include "SiteFaults.h"
 #include "e2e/PracticeFixture.h"
 #include "engine/StartModes.h"
 #include "site/PageModel.h"
@@ -23,15 +24,6 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 using nlohmann::json;
 namespace loc = tavelune::locators;
-
-// Short waits keep the matrix within CI's time; the slow page outlasts the
-// page-load timeout, a kill's delay does not. The page-load timeout also
-// bounds every page that is not faulted, so it leaves room for a busy machine
-// where an ordinary page can take seconds.
-constexpr auto kImplicitWait = 1000ms;
-constexpr auto kPageLoadTimeout = 6000ms;
-constexpr int kSlowPageMs = 8000;
-constexpr int kKillDelayMs = 1200;
 
 enum class Flow { Cross, Genbiki, Genwatashi };
 
@@ -79,38 +71,7 @@ const Step kSteps[] = {
      loc::kOrderMenuLink.key, &kGenwatashi, false},
 };
 
-enum class Fault {
-  Missing,
-  Status500,
-  Drop,
-  Slow,
-  AcceptThenDrop,
-  AcceptThen500,
-  DriverKilled,
-  ChromeKilled
-};
-
-const char* FaultName(Fault fault) {
-  switch (fault) {
-    case Fault::Missing:
-      return "missing";
-    case Fault::Status500:
-      return "http500";
-    case Fault::Drop:
-      return "drop";
-    case Fault::Slow:
-      return "slow";
-    case Fault::AcceptThenDrop:
-      return "accept_drop";
-    case Fault::AcceptThen500:
-      return "accept_500";
-    case Fault::DriverKilled:
-      return "driver_killed";
-    case Fault::ChromeKilled:
-      return "chrome_killed";
-  }
-  return "";
-}
+FaultedRequest RequestOf(const Step& step) { return {step.path, step.after, step.omit}; }
 
 struct Cell {
   const Step* step;
@@ -156,80 +117,11 @@ std::vector<Cell> AllCells() {
   return cells;
 }
 
-json SiteFault(const Cell& cell) {
-  json fault;
-  switch (cell.fault) {
-    case Fault::Missing:
-      fault["omit"] = cell.step->omit;
-      break;
-    case Fault::Status500:
-      fault["status"] = 500;
-      break;
-    case Fault::Drop:
-      fault["drop"] = true;
-      break;
-    case Fault::Slow:
-      fault["delay_ms"] = kSlowPageMs;
-      break;
-    case Fault::AcceptThenDrop:
-      fault["accept_then_drop"] = true;
-      break;
-    case Fault::AcceptThen500:
-      fault["accept_then_status"] = 500;
-      break;
-    case Fault::DriverKilled:
-    case Fault::ChromeKilled:
-      // Held back long enough to kill the browser while it waits for the page.
-      fault["delay_ms"] = kKillDelayMs;
-      fault["times"] = 1;
-      break;
-  }
-  if (cell.step->after > 0) fault["after"] = cell.step->after;
-  return json{{cell.step->path, fault}};
-}
-
-// Kills ChromeDriver or Chrome once the site holds the step's request.
-class Killer {
- public:
-  Killer(practice::Site& site, const Cell& cell) {
-    if (cell.fault != Fault::DriverKilled && cell.fault != Fault::ChromeKilled) return;
-    thread_ = std::thread([this, &site, cell] {
-      const auto deadline = std::chrono::steady_clock::now() + 60s;
-      while (!stop_ && std::chrono::steady_clock::now() < deadline) {
-        if (Holds(site.Requests(), *cell.step)) {
-          killed_ = cell.fault == Fault::DriverKilled ? KillOwnChromeDriver() : KillOwnChrome();
-          return;
-        }
-        std::this_thread::sleep_for(5ms);
-      }
-    });
-  }
-  ~Killer() { Join(); }
-  void Join() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  bool Killed() const { return killed_; }
-
- private:
-  static bool Holds(const json& requests, const Step& step) {
-    int seen = 0;
-    for (const auto& request : requests)
-      if (request.at("path") == step.path && seen++ == step.after) return true;
-    return false;
-  }
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> killed_{false};
-  std::thread thread_;
-};
-
 class FaultMatrix : public PracticeFixture, public ::testing::WithParamInterface<Cell> {
  protected:
   void SetUp() override {
     PracticeFixture::SetUp();
-    auto settings = ChromeTestSettings(kImplicitWait);
-    settings.pageLoadTimeout = kPageLoadTimeout;
-    tavelune::SetEngineSessionSettings(settings);
+    UseMatrixSessionSettings();
   }
 
   void RunFlow(Flow flow) {
@@ -248,10 +140,10 @@ TEST_P(FaultMatrix, InvariantsHold) {
     state["page_behaviour"] = "rough";
     site.SetState(state);
   }
-  site.SetFaults(SiteFault(cell));
+  site.SetFaults(SiteFault(RequestOf(*cell.step), cell.fault));
   ::testing::internal::CaptureStderr();
   {
-    Killer killer(site, cell);
+    Killer killer(site, RequestOf(*cell.step), cell.fault);
     RunFlow(flow);
     killer.Join();
     if (cell.fault == Fault::DriverKilled || cell.fault == Fault::ChromeKilled) {
@@ -317,9 +209,7 @@ class DeathDuringTheWait : public PracticeFixture, public ::testing::WithParamIn
  protected:
   void SetUp() override {
     PracticeFixture::SetUp();
-    auto settings = ChromeTestSettings(kImplicitWait);
-    settings.pageLoadTimeout = kPageLoadTimeout;
-    tavelune::SetEngineSessionSettings(settings);
+    UseMatrixSessionSettings();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Invariants.h"
+#include "SiteFaults.h"
 #include "e2e/PracticeFixture.h"
 
 namespace {
@@ -51,9 +52,7 @@ class RefusalFixture : public PracticeFixture {
  protected:
   void SetUp() override {
     PracticeFixture::SetUp();
-    auto settings = ChromeTestSettings(1000ms);
-    settings.pageLoadTimeout = 6000ms;
-    tavelune::SetEngineSessionSettings(settings);
+    UseMatrixSessionSettings();
     ::testing::internal::CaptureStderr();
   }
 

@@ -130,16 +130,21 @@ TEST_F(PreparedStartTest, NoPageOfTheWalkMayLoadPastTheSessionCheck) {
   };
   Smbc_ExeJob_OnlyTime(OrderParam());
   const auto sessionCheck = kStart - tavelune::SESSION_CHECK_LEAD;
-  ASSERT_FALSE(site.pageLoadTimeouts.empty());
-  for (size_t i = 0; i + 1 < site.pageLoadTimeouts.size(); ++i) {
+  const auto ownTimeout = tavelune::SessionSettingsForSite().pageLoadTimeout;
+  int limited = 0;
+  for (size_t i = 0; i < site.pageLoadTimeouts.size(); ++i) {
     const auto& [at, timeout] = site.pageLoadTimeouts[i];
+    // The walk's; the session's own timeout set again is not a limit.
+    if (at >= sessionCheck || timeout == ownTimeout) continue;
     SCOPED_TRACE(i);
+    ++limited;
     EXPECT_GT(timeout, 0ms);
     EXPECT_LE(at + timeout, sessionCheck + 1ms);
   }
+  EXPECT_GT(limited, 0);
   // The session's own timeout again for the start.
-  EXPECT_EQ(site.pageLoadTimeouts.back().second,
-            tavelune::SessionSettingsForSite().pageLoadTimeout);
+  ASSERT_FALSE(site.pageLoadTimeouts.empty());
+  EXPECT_EQ(site.pageLoadTimeouts.back().second, ownTimeout);
 }
 
 TEST_F(PreparedStartTest, TooLittleInventoryAtTheStartPostsNoPreparedForm) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "engine/ParamKeys.h"
 #include "engine/StartModes.h"
@@ -407,6 +408,48 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
 
 INSTANTIATE_TEST_SUITE_P(, DuringTheWait, ::testing::ValuesIn(kWaits),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The look's page hangs until its page-load timeout: a site that slow would
+// be as slow for a new login. The session, and its prepared forms, are kept,
+// and the start comes on its second.
+TEST_F(TimedStartTest, ALookTheSiteLeavesUnansweredKeepsTheSessionAndTheStartsSecond) {
+  const auto start = At(2024, 3, 5, 10, 2, 0);
+  std::optional<tavelune::LocalTime> hungUntil;
+  site.onStep = [&](const std::string& step) {
+    const auto now = clock.Now();
+    if (hungUntil || step.rfind("navigate", 0) != 0 ||
+        now <= start - tavelune::SESSION_CHECK_LEAD || now >= start)
+      return;
+    clock.Advance(site.pageLoadTimeouts.empty() ? tavelune::SessionSettingsForSite().pageLoadTimeout
+                                                : site.pageLoadTimeouts.back().second);
+    hungUntil = clock.Now();
+    throw browser::Error(browser::ErrorCode::Timeout, "timeout: page load");
+  };
+  auto param = TimedParam(3, 5, 10, 2, 0);
+  param[KEY_OPT1] = false;
+  Smbc_ExeJob_OnlyTime(param);
+
+  ASSERT_TRUE(hungUntil);
+  EXPECT_LE(*hungUntil, start - tavelune::SESSION_CHECK_ANSWER_BY + 1ms);
+  EXPECT_THAT(
+      log.Messages(),
+      ElementsAre(
+          "開始時間の1分前になりました", "OK:SMBC日興証券へログイン成功",
+          "開始時間前に注文までの画面を一度開きました",
+          "売りと買いの注文画面を開始時間前に別のウィンドウで準備しました",
+          "開始時間前のログイン状態の確認にサイトが応答しなかったため、このまま開始時間を待ちます",
+          "開始時間になりました", "証券コード:1234, 在庫:500株",
+          "OK:証券コード:1234を100株分、一般信用売りを完了しました",
+          "OK:証券コード:1234を100株分、制度信用買いが完了しました"));
+  EXPECT_EQ(site.sessionsOpened, 1);
+  // The prepared forms' path, from the first window's stock page again.
+  const auto reload = FirstAfter(start, "reload");
+  ASSERT_NE(reload, site.journal.end());
+  EXPECT_LT(TimeOf(reload), start + 100ms);
+  // The site's own page-load timeout is back for the start.
+  EXPECT_EQ(site.pageLoadTimeouts.back().second,
+            tavelune::SessionSettingsForSite().pageLoadTimeout);
+}
 
 TEST_F(TimedStartTest, RenewalRefusedForItsCredentialsEndsTheJob) {
   const auto start = At(2024, 3, 5, 10, 2, 0);

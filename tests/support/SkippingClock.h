@@ -1,0 +1,39 @@
+#pragma once
+// The machine's clock moved to a chosen moment, whose waits can be skipped:
+// once told, a sleep before a set moment moves the clock on instead of
+// blocking. Pages still take their real time; only the engine's waiting for
+// a moment passes at once.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "engine/Clock.h"
+
+namespace testing_support {
+
+class SkippingClock final : public tavelune::Clock {
+ public:
+  explicit SkippingClock(tavelune::LocalTime start)
+      : offset_((start - tavelune::SystemClock().Now()).count()) {}
+
+  tavelune::LocalTime Now() override {
+    return tavelune::SystemClock().Now() + std::chrono::microseconds(offset_.load());
+  }
+  void Sleep(std::chrono::microseconds duration) override {
+    const auto skipUntil = tavelune::LocalTime{std::chrono::microseconds(skipUntil_.load())};
+    const auto left = skipUntil - Now();
+    if (left <= std::chrono::microseconds::zero()) return tavelune::SystemClock().Sleep(duration);
+    // A spin (zero sleep) still moves time on, as a real pass would.
+    offset_ += std::clamp(duration, std::chrono::microseconds(1), left).count();
+  }
+  // Sleeps from now until `moment` pass at once.
+  void SkipWaitsUntil(tavelune::LocalTime moment) {
+    skipUntil_ = moment.time_since_epoch().count();
+  }
+
+ private:
+  std::atomic<long long> offset_;
+  std::atomic<long long> skipUntil_{0};
+};
+
+}  // namespace testing_support
