@@ -8,6 +8,9 @@ namespace tavelune {
 
 namespace {
 
+// Less time than this for the look's page, and it is not asked for.
+constexpr std::chrono::milliseconds kShortestSessionLook{500};
+
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -40,19 +43,22 @@ SessionLook LookAtSiteSession(LocalTime answerBy) noexcept {
     auto& page = Driver();
     const std::string url = LookAgainOnHiccups([&] { return page.CurrentUrl(); });
     if (!IsSiteAddress(url)) return SessionLook::Lost;
+    // A GET that could not be answered before the start comes near would only
+    // be given up: the browser's answer above is the one look there is time for.
+    if (answerBy - EngineClock().Now() < kShortestSessionLook) return SessionLook::LoggedIn;
     // A site slow to answer now is slow for a new login too: the page's load
     // gives up before the start comes near, and the session is kept.
     const PageLoadLimit limit(answerBy);
-    // Too late for the site's answer: the browser's alone tells.
     if (!limit.Apply()) return SessionLook::LoggedIn;
     try {
       page.Navigate(url);
+      return OnSite(page) && Shows(page, locators::kSearchInput) ? SessionLook::LoggedIn
+                                                                 : SessionLook::Lost;
     } catch (const browser::Error& error) {
+      // Also the looks after the GET: they wait for a navigation still pending.
       if (error.code() == browser::ErrorCode::Timeout) return SessionLook::NoAnswerInTime;
       throw;
     }
-    return OnSite(page) && Shows(page, locators::kSearchInput) ? SessionLook::LoggedIn
-                                                               : SessionLook::Lost;
   } catch (...) {
     return SessionLook::Lost;
   }

@@ -41,8 +41,9 @@ enum class SessionLook {
 
 // Whether the site still holds the current session logged in: the page the
 // session stands on is asked for again (one GET, which places nothing) and
-// must answer with the logged-in header by `answerBy`; past it, only the
-// browser is asked. Never throws.
+// must answer with the logged-in header by `answerBy` (while ChromeDriver
+// itself answers); with less than half a second left, only the browser is
+// asked. Never throws.
 SessionLook LookAtSiteSession(LocalTime answerBy) noexcept;
 
 }  // namespace tavelune

@@ -18,8 +18,9 @@ inline constexpr std::chrono::microseconds START_LOGIN_RETRY_INTERVAL{1'000'000}
 // nightly stop do not count: they end by themselves at 05:00:01. A login whose
 // credentials the site refused is not tried again at all.
 inline constexpr int START_LOGIN_MAX_FAILURES = 10;
-// This long before the start, a pre-login's session is looked at once (asking
-// the browser only); one that died is replaced before the start.
+// This long before the start, a pre-login's session is looked at once (its
+// page asked for again, which places nothing); one that died, or that the
+// site ended, is replaced before the start.
 inline constexpr std::chrono::microseconds SESSION_CHECK_LEAD{10'000'000};
 // The look's page must have come by this long before the start. A site still
 // answering then is only slow, and a new login would be slower: the session

@@ -27,9 +27,11 @@ bool Holds(const json& requests, const FaultedRequest& request, size_t skipped) 
 
 }  // namespace
 
-void UseMatrixSessionSettings() {
+void UseMatrixSessionSettings() { UseMatrixSessionSettings(kPageLoadTimeout); }
+
+void UseMatrixSessionSettings(std::chrono::milliseconds pageLoadTimeout) {
   auto settings = ChromeTestSettings(kImplicitWait);
-  settings.pageLoadTimeout = kPageLoadTimeout;
+  settings.pageLoadTimeout = pageLoadTimeout;
   tavelune::SetEngineSessionSettings(settings);
 }
 

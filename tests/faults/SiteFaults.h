@@ -33,6 +33,8 @@ bool IsKill(Fault fault);
 // delay does not; the timeout also bounds every page that is not faulted, so
 // it leaves room for a busy machine where an ordinary page can take seconds.
 void UseMatrixSessionSettings();
+// The same with a page-load timeout of its own.
+void UseMatrixSessionSettings(std::chrono::milliseconds pageLoadTimeout);
 
 // A request of a flow: the first `after` requests to `path` pass untouched.
 struct FaultedRequest {

@@ -28,6 +28,10 @@ namespace loc = tavelune::locators;
 
 const char* const kPreparedLine = "売りと買いの注文画面を開始時間前に別のウィンドウで準備しました";
 const char* const kFellBack = "準備した注文画面が使えなかったため、通常の手順で注文します";
+const char* const kRenewedLine =
+    "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します";
+const char* const kUnansweredLine =
+    "開始時間前のログイン状態の確認にサイトが応答しなかったため、このまま開始時間を待ちます";
 // Lines after which the forms will not be prepared.
 const char* const kNotPrepared[] = {
     "開始時間前に注文までの画面を開けませんでした。開始時間には通常の手順で進めます",
@@ -49,11 +53,18 @@ class PreparedStartFixture : public PracticeFixture {
   bool RunPrepared(const std::function<void(size_t requestsBefore)>& atPrepared) {
     // Inside the minute of the pre-login, with time for the walk.
     const auto start = std::chrono::ceil<std::chrono::seconds>(skipping.Now() + 58s);
-    std::thread job([&] { Smbc_ExeJob(TimedOrderParam("7203", "100", start)); });
+    struct Joined {
+      std::thread thread;
+      ~Joined() { thread.join(); }
+    } job{std::thread([&] { Smbc_ExeJob(TimedOrderParam("7203", "100", start)); })};
+    // Whatever happens here, the job still comes to its start and ends.
+    struct Released {
+      SkippingClock& clock;
+      tavelune::LocalTime start;
+      ~Released() { clock.SkipWaitsUntil(start); }
+    } released{skipping, start};
     const bool prepared = AwaitPreparation(50s);
     if (prepared) atPrepared(site.Requests().size());
-    skipping.SkipWaitsUntil(start);
-    job.join();
     return prepared;
   }
 
@@ -147,12 +158,16 @@ struct PreparedCell {
   const PreparedStep* step;
   Fault fault;
   bool rough = false;  // the practice site's rough pages instead of calm ones
+  // A page-load timeout longer than the look before the start may take, so
+  // that only the look's own bound ends its slow page.
+  bool longLoads = false;
 };
 
 std::vector<PreparedCell> PreparedCells() {
   std::vector<PreparedCell> cells;
   for (Fault fault : {Fault::Status500, Fault::Drop, Fault::Slow})
     cells.push_back({&kSessionCheck, fault});
+  cells.push_back({&kSessionCheck, Fault::Slow, false, true});
   for (const PreparedStep* step :
        {&kStockReload, &kSellConfirm, &kSellSubmit, &kBuyConfirm, &kBuySubmit}) {
     for (Fault fault : {Fault::Missing, Fault::Status500, Fault::Drop, Fault::Slow})
@@ -181,6 +196,7 @@ class PreparedFaultMatrix : public PreparedStartFixture,
 TEST_P(PreparedFaultMatrix, InvariantsHold) {
   const PreparedCell& cell = GetParam();
   const PreparedStep& step = *cell.step;
+  if (cell.longLoads) UseMatrixSessionSettings(12s);
   if (cell.rough) {
     json state = E2EState();
     state["page_behaviour"] = "rough";
@@ -217,6 +233,19 @@ TEST_P(PreparedFaultMatrix, InvariantsHold) {
     if (cell.fault == Fault::None) {
       EXPECT_FALSE(Has(lines, kFellBack));
     }
+    if (&step == &kSessionCheck && cell.fault != Fault::Drop) {
+      // A look the site answers with an error page finds the session lost; one
+      // it is only slow to answer keeps it, and no login is sent again. (A
+      // dropped connection may be Chrome's to retry by itself.)
+      const bool slow = cell.fault == Fault::Slow;
+      EXPECT_EQ(Has(lines, kRenewedLine), !slow);
+      EXPECT_EQ(Has(lines, kUnansweredLine), slow);
+      const auto after = RequestsAfter(requestsBefore);
+      const bool loggedInAgain = std::any_of(after.begin(), after.end(), [](const auto& request) {
+        return request.rfind("POST /Login/", 0) == 0;
+      });
+      EXPECT_EQ(loggedInAgain, !slow);
+    }
     return;
   }
   if (step.submitted) {
@@ -242,7 +271,8 @@ TEST_P(PreparedFaultMatrix, InvariantsHold) {
 INSTANTIATE_TEST_SUITE_P(Cells, PreparedFaultMatrix, ::testing::ValuesIn(PreparedCells()),
                          [](const auto& row) {
                            return std::string(row.param.step->name) + "__" +
-                                  FaultName(row.param.fault) + (row.param.rough ? "__rough" : "");
+                                  FaultName(row.param.fault) + (row.param.rough ? "__rough" : "") +
+                                  (row.param.longLoads ? "__long_loads" : "");
                          });
 
 // A refused leg of a prepared order: the site's answer to its submit, in

@@ -430,6 +430,7 @@ TEST_F(TimedStartTest, ALookTheSiteLeavesUnansweredKeepsTheSessionAndTheStartsSe
   Smbc_ExeJob_OnlyTime(param);
 
   ASSERT_TRUE(hungUntil);
+  EXPECT_GE(*hungUntil, start - tavelune::SESSION_CHECK_ANSWER_BY);
   EXPECT_LE(*hungUntil, start - tavelune::SESSION_CHECK_ANSWER_BY + 1ms);
   EXPECT_THAT(
       log.Messages(),

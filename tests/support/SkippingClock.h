@@ -21,10 +21,16 @@ class SkippingClock final : public tavelune::Clock {
   }
   void Sleep(std::chrono::microseconds duration) override {
     const auto skipUntil = tavelune::LocalTime{std::chrono::microseconds(skipUntil_.load())};
-    const auto left = skipUntil - Now();
-    if (left <= std::chrono::microseconds::zero()) return tavelune::SystemClock().Sleep(duration);
-    // A spin (zero sleep) still moves time on, as a real pass would.
-    offset_ += std::clamp(duration, std::chrono::microseconds(1), left).count();
+    for (;;) {
+      long long offset = offset_.load();
+      const auto left =
+          skipUntil - (tavelune::SystemClock().Now() + std::chrono::microseconds(offset));
+      if (left <= std::chrono::microseconds::zero()) return tavelune::SystemClock().Sleep(duration);
+      // A spin (zero sleep) still moves time on, as a real pass would; two
+      // threads skipping at once never carry the clock past the moment.
+      const long long skipped = std::clamp(duration, std::chrono::microseconds(1), left).count();
+      if (offset_.compare_exchange_weak(offset, offset + skipped)) return;
+    }
   }
   // Sleeps from now until `moment` pass at once.
   void SkipWaitsUntil(tavelune::LocalTime moment) {
