@@ -49,6 +49,19 @@ Error PageNotLoaded(const std::string& consequence) {
                "the page had not loaded completely within the page-load timeout; " + consequence);
 }
 
+// Runs `look` with the wait still left before `deadline` for as long as it
+// answers nothing (the page still loading); then its answer. Past the
+// deadline, PageNotLoaded with `consequence`.
+template <typename Look>
+auto OnceLoaded(std::chrono::steady_clock::time_point deadline, const char* consequence,
+                Look&& look) {
+  for (;;) {
+    auto answer = look(LoadWaitUntil(deadline));
+    if (answer) return *answer;
+    if (std::chrono::steady_clock::now() >= deadline) throw PageNotLoaded(consequence);
+  }
+}
+
 // Answers ChromeDriver may give while a page is being replaced; the read is
 // harmless to repeat.
 bool IsPassingNavigationError(ErrorCode code) {
@@ -245,13 +258,12 @@ void ChromeSession::Fill(const std::vector<FormEntry>& entries) {
 }
 
 void ChromeSession::AwaitPageLoaded() {
-  const auto deadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
-  for (;;) {
-    const Json loaded =
-        Call(Command::ExecuteScript, {}, LoadCompleteScript(LoadWaitUntil(deadline)));
-    if (loaded == true) return;
-    if (std::chrono::steady_clock::now() >= deadline) throw PageNotLoaded("nothing was typed");
-  }
+  OnceLoaded(std::chrono::steady_clock::now() + waits_.pageLoadTimeout, "nothing was typed",
+             [&](std::chrono::milliseconds wait) {
+               return Call(Command::ExecuteScript, {}, LoadCompleteScript(wait)) == true
+                          ? std::optional<bool>(true)
+                          : std::nullopt;
+             });
 }
 
 void ChromeSession::FillByPointer(const std::vector<FormEntry>& entries) {
@@ -315,13 +327,12 @@ size_t ChromeSession::FillRun(const std::vector<FormEntry>& entries,
 std::vector<std::string> ChromeSession::FindForm(const std::vector<FormEntry>& entries,
                                                  std::vector<EntryState>& states,
                                                  std::vector<bool>& clear, bool& leadArmed) {
-  const auto loadDeadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
-  Json answer;
-  for (;;) {
-    answer = Call(Command::ExecuteScript, {}, FindFormScript(entries, LoadWaitUntil(loadDeadline)));
-    if (answer != "loading") break;
-    if (std::chrono::steady_clock::now() >= loadDeadline) throw PageNotLoaded("nothing was typed");
-  }
+  const Json answer =
+      OnceLoaded(std::chrono::steady_clock::now() + waits_.pageLoadTimeout, "nothing was typed",
+                 [&](std::chrono::milliseconds wait) {
+                   Json look = Call(Command::ExecuteScript, {}, FindFormScript(entries, wait));
+                   return look == "loading" ? std::nullopt : std::optional<Json>(std::move(look));
+                 });
   const auto found = FoundElements(answer, entries.size());
   std::vector<std::string> elements;
   bool lookedAgain = false;
@@ -362,18 +373,15 @@ void ChromeSession::ClickLeavingPage(const Locator& locator, bool onceLoaded) {
   bool clear = false;
   const auto loadDeadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
   const std::string element = UseElement(locator, [&](const std::string& candidate) {
-    for (;;) {
-      std::optional<std::chrono::milliseconds> loadWait;
-      if (onceLoaded) loadWait = LoadWaitUntil(loadDeadline);
-      const ClickCheck check = ClickCheckOf(
-          Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark, loadWait)));
-      if (check != ClickCheck::Loading) {
-        clear = check == ClickCheck::Clear;
-        return;
-      }
-      if (std::chrono::steady_clock::now() >= loadDeadline)
-        throw PageNotLoaded("the form was not sent");
-    }
+    const ClickCheck check =
+        OnceLoaded(loadDeadline, "the form was not sent", [&](std::chrono::milliseconds wait) {
+          std::optional<std::chrono::milliseconds> loadWait;
+          if (onceLoaded) loadWait = wait;
+          const ClickCheck look = ClickCheckOf(
+              Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark, loadWait)));
+          return look == ClickCheck::Loading ? std::nullopt : std::optional<ClickCheck>(look);
+        });
+    clear = check == ClickCheck::Clear;
   });
   const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
   for (;;) {

@@ -117,7 +117,7 @@ class Session {
   virtual void CloseWindow() = 0;
   // How long a page may take to load before the step that loads it fails
   // (browser::Error(Timeout)), for steps that must end before a set moment.
-  virtual void SetPageLoadTimeout(std::chrono::milliseconds timeout) { (void)timeout; }
+  virtual void SetPageLoadTimeout(std::chrono::milliseconds timeout) = 0;
   // Ends the browser and its session; idempotent, never throws.
   virtual void Close() noexcept = 0;
   // Whether the session found, when it opened, that this browser does not

@@ -38,10 +38,10 @@ void PostEntryForm(browser::Session& page) { page.SendForm(loc::kConfirmOrderBut
 
 // On the confirmation page: the order as it was entered, then the trading
 // password, which goes in only after that.
-void ConfirmAndTypePassword(const std::string& stockCode, const std::string& stockNum) {
+void ConfirmAndTypePassword(const std::string& stockCode, const std::string& stockNum,
+                            const std::string& password) {
   tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
-  tavelune::Driver().Fill({browser::TypeEntry(
-      loc::kTradingPasswordField, tavelune::AccountValue(tavelune::kTradingPasswordKey))});
+  tavelune::Driver().Fill({browser::TypeEntry(loc::kTradingPasswordField, password)});
 }
 
 // The entry form, given its entries, up to its confirmation page, which
@@ -51,7 +51,8 @@ void FillEntryForm(const std::vector<browser::FormEntry>& form, const std::strin
   auto& page = tavelune::Driver();
   page.Fill(form);
   tavelune::RunPostStep([&] { PostEntryForm(page); }, loc::kTradingPasswordField);
-  ConfirmAndTypePassword(stockCode, stockNum);
+  ConfirmAndTypePassword(stockCode, stockNum,
+                         tavelune::AccountValue(tavelune::kTradingPasswordKey));
 }
 
 const tavelune::OrderLines kSellLines{
@@ -154,8 +155,7 @@ bool PostPreparedForm(const std::string& window, const loc::Element& codeField,
       // path on at once, without the implicit wait.
       seen = tavelune::LookAtStepPage(loc::kTradingPasswordField);
       if (seen == tavelune::StepPage::Expected) {
-        tavelune::CheckConfirmation(stockCode, tavelune::WholeNumberValue(stockNum));
-        page.Fill({browser::TypeEntry(loc::kTradingPasswordField, password)});
+        ConfirmAndTypePassword(stockCode, stockNum, password);
         return true;
       }
     }

@@ -234,10 +234,6 @@ std::optional<int> AssetNumber(std::string_view name, std::string_view ext, std:
   return n;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 Asset Made(std::string_view kind, const std::string& name, milliseconds delay, int n) {
   if (kind == "css") return {"text/css", StyleSheet(name), delay};
   if (kind == "js") return {"text/javascript", Script(name), delay};
@@ -267,13 +263,13 @@ std::optional<Asset> Numbered(std::string_view path, const NumberedSet& set) {
   const auto made = [&](std::string_view kind, int n, milliseconds delay) {
     return Made(kind, set.name + std::to_string(n), delay, n);
   };
-  if (StartsWith(path, "css/")) {
+  if (path.starts_with("css/")) {
     if (const auto n = AssetNumber(path.substr(4), ".css", set.style_delays_ms.size()))
       return made("css", *n, milliseconds(set.style_delays_ms[static_cast<std::size_t>(*n)]));
-  } else if (StartsWith(path, "js/")) {
+  } else if (path.starts_with("js/")) {
     if (const auto n = AssetNumber(path.substr(3), ".js", set.script_delays_ms.size()))
       return made("js", *n, milliseconds(set.script_delays_ms[static_cast<std::size_t>(*n)]));
-  } else if (StartsWith(path, "img/")) {
+  } else if (path.starts_with("img/")) {
     if (const auto n = AssetNumber(path.substr(4), ".svg", set.images))
       return made("img", *n, ImageDelay(*n));
   }
@@ -327,7 +323,7 @@ std::optional<HttpDate> ReadHttpDate(std::string_view text) {
 
 bool EtagListMatches(std::string_view list, std::string_view etag) {
   const auto opaque = [](std::string_view tag) {
-    return StartsWith(tag, "W/") ? tag.substr(2) : tag;
+    return tag.starts_with("W/") ? tag.substr(2) : tag;
   };
   std::size_t at = 0;
   while (at < list.size()) {
@@ -376,14 +372,14 @@ std::string WithHeavyResources(std::string_view page, PageWeight weight,
 }
 
 std::optional<Asset> FindAsset(std::string_view path) {
-  if (StartsWith(path, kShared)) {
+  if (path.starts_with(kShared)) {
     auto shared = Numbered(path.substr(std::strlen(kShared)), kSharedSet);
     if (shared) return Cacheable(std::move(*shared));
     return {};
   }
-  if (StartsWith(path, kOwn)) return OwnAsset(path.substr(std::strlen(kOwn)));
-  if (StartsWith(path, kLive)) return LiveAsset(path.substr(std::strlen(kLive)));
-  if (StartsWith(path, kAssetPrefix))
+  if (path.starts_with(kOwn)) return OwnAsset(path.substr(std::strlen(kOwn)));
+  if (path.starts_with(kLive)) return LiveAsset(path.substr(std::strlen(kLive)));
+  if (path.starts_with(kAssetPrefix))
     return Numbered(path.substr(std::strlen(kAssetPrefix)), kUncachedSet);
   return {};
 }

@@ -45,6 +45,12 @@ class PreparedStartFixture : public PracticeFixture {
     UseMatrixSessionSettings();
     tavelune::SetEngineClock(&skipping);
     ::testing::internal::CaptureStderr();
+    capturing_ = true;
+  }
+  // A cell that stopped early still gives the capture up for the next.
+  void TearDown() override {
+    if (capturing_) ::testing::internal::GetCapturedStderr();
+    PracticeFixture::TearDown();
   }
 
   // Runs a timed cross order to its end. Once its forms are prepared,
@@ -81,6 +87,7 @@ class PreparedStartFixture : public PracticeFixture {
   // The invariants of every cell, after the job; returns the log's messages.
   std::vector<std::string> CheckInvariants(size_t requestsBefore) {
     const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    capturing_ = false;
     const auto lines = log.Messages();
     ExpectLedgerAndLinesAgree({&kSell, &kBuy}, lines, Orders());
     // Once an order's submit went out, its confirmation is never asked for
@@ -105,6 +112,8 @@ class PreparedStartFixture : public PracticeFixture {
   SkippingClock skipping{At(2024, 3, 5, 10, 0, 0)};
 
  private:
+  bool capturing_ = false;
+
   bool AwaitPreparation(std::chrono::seconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {

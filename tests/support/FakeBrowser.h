@@ -210,7 +210,10 @@ class FakeSession final : public browser::Session {
     return current_;
   }
   void SetPageLoadTimeout(std::chrono::milliseconds timeout) override {
-    Use();
+    // The session's, not a window's: it holds with the current window closed.
+    if (closed_) throw browser::Error(browser::ErrorCode::SessionClosed, "session closed");
+    if (site_.browserGone)
+      throw browser::Error(browser::ErrorCode::ConnectionLost, "chrome not reachable");
     site_.pageLoadTimeouts.emplace_back(site_.clock ? site_.clock->Now() : tavelune::LocalTime{},
                                         timeout);
   }
