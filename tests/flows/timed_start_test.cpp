@@ -342,8 +342,9 @@ struct WaitCase {
 };
 
 const WaitCase kWaits[] = {
-    // The pre-login's, the walk's return to the stock page, one a prepared
-    // form's window, the check's and a renewal's.
+    // Four in every row: the pre-login's, the walk's return to the stock page
+    // and one in each prepared form's window. Then the check's, where the
+    // browser still shows a page of the site, and a renewal's login.
     {"HealthySession", [](FakeSite&) {}, false, 5},
     {"ChromeOrChromeDriverDied", [](FakeSite& s) { s.browserGone = true; }, true, 5},
     {"SiteLoggedTheSessionOut", [](FakeSite& s) { s.missing.insert(loc::kSearchInput.value); },
