@@ -16,6 +16,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
+#include "engine/JobStatus.h"
 #include "engine/Log.h"
 #include "engine/Numbers.h"
 #include "engine/OrderEntries.h"
@@ -23,6 +24,7 @@
 #include "engine/PageLooks.h"
 #include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
+#include "engine/RepeatBudget.h"
 #include "engine/SmbcApi.h"
 #include "engine/StockLookup.h"
 #include "site/PageModel.h"
@@ -168,6 +170,15 @@ bool PostPreparedForm(const std::string& window, const loc::Element& codeField,
   return false;
 }
 
+// Back to the order's stock page, a GET, with the header's order-menu link
+// that both legs start from; without one known, nothing is tried again.
+void BackToStockPage() {
+  auto* session = tavelune::CurrentSiteSession();
+  if (!session || session->stockPageUrl.empty()) throw tavelune::SiteAnsweredAnError();
+  const std::string url = session->stockPageUrl;
+  tavelune::RunPageStep([&] { tavelune::Driver().Navigate(url); }, loc::kOrderMenuLink);
+}
+
 enum class Leg { Sell, Buy };
 
 // One leg up to its confirmation, from its prepared form where there is one,
@@ -190,29 +201,64 @@ tavelune::OrderOutcome PlaceLeg(Leg leg, const std::string& stockCode, const std
           return;
       }
     }
-    usual();
+    tavelune::RepeatFromStart(usual, BackToStockPage);
   };
-  return tavelune::RunOrderSteps([&] { tavelune::WithSessionRenewal(toConfirmation); },
-                                 loc::kOrderSubmit, lines);
+  const tavelune::OrderForms forms{loc::kOrderSubmit,
+                                   loc::kConfirmOrderButton,
+                                   {stockCode, tavelune::WholeNumberValue(stockNum)}};
+  return tavelune::RunOrderSteps([&] { tavelune::WithSessionRenewal(toConfirmation); }, forms,
+                                 lines);
 }
 
-// The short sale; true only when its receipt shows it placed.
-bool PlaceShortSale(const Param& param, const std::string& stockCode, const std::string& stockNum) {
+// The short sale, as its receipt judged it.
+tavelune::OrderOutcome PlaceShortSale(const Param& param, const std::string& stockCode,
+                                      const std::string& stockNum) {
   const auto outcome = PlaceLeg(
       Leg::Sell, stockCode, stockNum, [&] { EnterShortSale(param, stockCode, stockNum); },
       kSellLines);
-  if (outcome != tavelune::OrderOutcome::Placed) return false;
-  tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
-                    "株分、一般信用売りを完了しました");
-  return true;
+  if (outcome == tavelune::OrderOutcome::Placed)
+    tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
+                      "株分、一般信用売りを完了しました");
+  return outcome;
 }
 
-void PlaceBuy(const Param& param, const std::string& stockCode, const std::string& stockNum) {
+tavelune::OrderOutcome PlaceBuy(const Param& param, const std::string& stockCode,
+                                const std::string& stockNum) {
   const auto outcome = PlaceLeg(
       Leg::Buy, stockCode, stockNum, [&] { EnterBuy(param, stockCode, stockNum); }, kBuyLines);
   if (outcome == tavelune::OrderOutcome::Placed)
     tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum +
                       "株分、制度信用買いが完了しました");
+  return outcome;
+}
+
+// The one line a user must not miss when only one leg of the pair may stand,
+// with what to do on the site now; the status line keeps saying so until the
+// next job.
+void SayOneLegOnly(const std::string& line) {
+  Smbc_WriteLog(line);
+  tavelune::SetJobPhase(tavelune::JobPhase::OneLegOnly);
+}
+
+void SayBuyNotPlaced(const std::string& stockCode, const std::string& stockNum,
+                     tavelune::OrderOutcome buy) {
+  const std::string order = "証券コード:" + stockCode + "の一般信用売り" + stockNum + "株";
+  if (buy == tavelune::OrderOutcome::Unknown)
+    SayOneLegOnly(
+        "【重要】" + order +
+        "は発注済みですが、制度信用買いの結果を確認できていません。"
+        "サイトの注文照会で買いを確認し、なければ買いを発注するか売りを取り消してください");
+  else
+    SayOneLegOnly("【重要】" + order +
+                  "だけが発注され、制度信用買いは発注されていません。"
+                  "サイトで買いを発注するか売りを取り消してください");
+}
+
+void SaySellUnknown(const std::string& stockCode, const std::string& stockNum) {
+  SayOneLegOnly(
+      "【重要】証券コード:" + stockCode + "の一般信用売り" + stockNum +
+      "株は結果を確認できないため、制度信用買いは発注していません。"
+      "サイトの注文照会で売りを確認し、売りがあれば買いを発注するか売りを取り消してください");
 }
 
 constexpr const char* kFailedInventory = "---";
@@ -240,7 +286,12 @@ std::string ReadInventory(const Param& param, const std::string& stockCode,
   tavelune::WithSessionRenewal([&] {
     if (!ReloadPreparedStockPage(stockCode, stockNum)) tavelune::StockLookup(stockCode);
   });
-  auto inventory = ReduceInventoryText(tavelune::Driver().Text(tavelune::locators::kInventorySpan));
+  auto& page = tavelune::Driver();
+  auto inventory = ReduceInventoryText(page.Text(tavelune::locators::kInventorySpan));
+  if (auto* session = tavelune::CurrentSiteSession()) {
+    const std::string url = page.CurrentUrl();
+    if (tavelune::IsSiteAddress(url)) session->stockPageUrl = url;
+  }
   Smbc_WriteLog("証券コード:" + stockCode + ", 在庫:" + inventory + "株");
   return inventory;
 }
@@ -258,6 +309,7 @@ void Smbc_GetStockNum(const Param& param) {
   const auto stockCode = tavelune::ParamText(param, tavelune::KEY_STOCKCODE);
   const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
   const ForgetPreparedForms forget;
+  tavelune::StartRepeatBudget(tavelune::kBudgetBeforeTheSell);
 
   std::string inventory = kFailedInventory;
   tavelune::RunSiteSteps([&] { inventory = ReadInventory(param, stockCode, stockNum); },
@@ -279,11 +331,17 @@ void Smbc_GetStockNum(const Param& param) {
   }
   if (*available >= *wanted) {
     // An unhedged buy is the one loss to avoid: it follows a placed sell only.
-    if (PlaceShortSale(param, stockCode, stockNum))
-      PlaceBuy(param, stockCode, stockNum);
-    else
-      // The buy's failure line, written without touching the site.
-      Smbc_WriteLog(kBuyLines.failure);
+    const auto sell = PlaceShortSale(param, stockCode, stockNum);
+    if (sell == tavelune::OrderOutcome::Placed) {
+      // The short sale stands: its buy is worth trying for far longer.
+      tavelune::StartRepeatBudget(tavelune::kBudgetForTheBuy);
+      const auto buy = PlaceBuy(param, stockCode, stockNum);
+      if (buy != tavelune::OrderOutcome::Placed) SayBuyNotPlaced(stockCode, stockNum, buy);
+      return;
+    }
+    // The buy's failure line, written without touching the site.
+    Smbc_WriteLog(kBuyLines.failure);
+    if (sell == tavelune::OrderOutcome::Unknown) SaySellUnknown(stockCode, stockNum);
   }
 }
 

@@ -2,8 +2,10 @@
 #include "engine/EngineState.h"
 #include "engine/Log.h"
 #include "engine/OrderSubmit.h"
+#include "engine/PageLooks.h"
 #include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
+#include "engine/RepeatBudget.h"
 #include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
 #include "engine/StockLookup.h"
@@ -51,8 +53,13 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
   const auto stockCode = tavelune::ParamText(param, tavelune::KEY_STOCKCODE);
   const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
 
+  tavelune::StartRepeatBudget(tavelune::kBudgetBeforeTheSell);
+  std::string stockUrl;
   if (!tavelune::RunSiteSteps(
-          [&] { tavelune::WithSessionRenewal([&] { tavelune::StockLookup(stockCode); }); },
+          [&] {
+            tavelune::WithSessionRenewal([&] { tavelune::StockLookup(stockCode); });
+            stockUrl = tavelune::Driver().CurrentUrl();
+          },
           kind.lookupFailureLine))
     return;
   if (!tavelune::RunSiteSteps([&] { tavelune::Driver().Click(kind.positionStep); },
@@ -61,14 +68,24 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
   const auto outcome = tavelune::RunOrderSteps(
       [&] {
         auto& page = tavelune::Driver();
-        page.Click(loc::kMaxButton);
-        page.SendForm(kind.confirm);
-        // The quantity is the whole position, which the window does not know.
-        tavelune::CheckConfirmation(stockCode, std::nullopt);
-        page.Type(loc::kTradingPasswordField,
-                  tavelune::AccountValue(tavelune::kTradingPasswordKey));
+        const auto toConfirmation = [&] {
+          page.Click(loc::kMaxButton);
+          tavelune::RunPostStep([&] { page.SendForm(kind.confirm); }, loc::kTradingPasswordField);
+          // The quantity is the whole position, which the window does not know.
+          tavelune::CheckConfirmation(stockCode, std::nullopt);
+          page.Type(loc::kTradingPasswordField,
+                    tavelune::AccountValue(tavelune::kTradingPasswordKey));
+        };
+        // The confirm places nothing: an error answer is met as a person
+        // would, from the stock page's position step again.
+        tavelune::RepeatFromStart(toConfirmation, [&] {
+          if (!tavelune::IsSiteAddress(stockUrl)) throw tavelune::SiteAnsweredAnError();
+          tavelune::RunPageStep([&] { page.Navigate(stockUrl); }, kind.positionStep);
+          page.Click(kind.positionStep);
+        });
       },
-      loc::kDeliverySubmit, kind.orderLines);
+      tavelune::OrderForms{loc::kDeliverySubmit, kind.confirm, {stockCode, std::nullopt}},
+      kind.orderLines);
   if (outcome == tavelune::OrderOutcome::Placed)
     tavelune::LogLine("OK:証券コード:" + stockCode + "を" + stockNum + kind.completionEnding);
 }

@@ -41,6 +41,9 @@ struct SiteSession {
   // Forms of this session prepared for the start; dropped for good the
   // moment one of them fails or the site ends the session.
   std::optional<PreparedOrder> prepared;
+  // The address of the order's stock page, which a GET answers: where a leg
+  // whose pages the site answered with an error starts again.
+  std::string stockPageUrl;
 };
 
 // The current session; null while there is none.

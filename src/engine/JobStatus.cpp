@@ -53,6 +53,8 @@ std::string JobStatusText(const JobStatus& status, LocalTime now) {
       return "注文中";
     case JobPhase::Ended:
       return "終了";
+    case JobPhase::OneLegOnly:
+      return "片側のみ発注（サイトで要確認）";
   }
   return {};
 }

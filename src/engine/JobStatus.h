@@ -14,6 +14,7 @@ enum class JobPhase {
   PreLoggedIn,  // a timed job has logged in one minute before its start
   Ordering,     // a job works on the site
   Ended,        // the last job has ended
+  OneLegOnly,   // only one leg of a cross order may stand: the user must act on the site
 };
 
 struct JobStatus {
@@ -29,7 +30,8 @@ void SetJobStatus(JobStatus status);
 void SetJobPhase(JobPhase phase);  // keeps the start time
 
 // The status line at `now`: "待機中", "開始時間まで HH:MM:SS",
-// "事前ログイン済み（開始時間まで HH:MM:SS）", "注文中" or "終了". The countdown
+// "事前ログイン済み（開始時間まで HH:MM:SS）", "注文中", "終了" or
+// "片側のみ発注（サイトで要確認）". The countdown
 // counts whole seconds up, so it reads 00:00:00 only once the start time is reached.
 std::string JobStatusText(const JobStatus& status, LocalTime now);
 

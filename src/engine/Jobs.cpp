@@ -30,7 +30,9 @@ JobThread gJobThread;
 struct RunningFlagGuard {
   RunningFlagGuard() { tavelune::SetJobStatus({tavelune::JobPhase::Ordering, std::nullopt}); }
   ~RunningFlagGuard() {
-    tavelune::SetJobPhase(tavelune::JobPhase::Ended);
+    // A lone leg stays said until the next job.
+    if (tavelune::CurrentJobStatus().phase != tavelune::JobPhase::OneLegOnly)
+      tavelune::SetJobPhase(tavelune::JobPhase::Ended);
     Smbc_SetExeFlag(false);
   }
 };

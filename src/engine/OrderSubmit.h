@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/ReceiptCheck.h"
 #include "engine/SiteSteps.h"
 #include "site/PageModel.h"
 
@@ -13,8 +14,8 @@ namespace tavelune {
 
 // How an order's submit ended, judged on positive evidence only.
 enum class OrderOutcome {
-  Placed,     // the site answered its receipt, with the order number
-  NotPlaced,  // the site answered its confirmation form again, or nothing was sent
+  Placed,     // the site answered its receipt: an order number, this order, accepted
+  NotPlaced,  // the site answered its confirmation or entry form again, or nothing was sent
   Unknown,    // sent, but no page says what became of it
 };
 
@@ -23,9 +24,16 @@ struct OrderLines {
   const char* unknown;  // the result must be checked on the site
 };
 
+// One order's forms and what its receipt must show.
+struct OrderForms {
+  const locators::Element& submit;     // on the confirmation page
+  const locators::Element& entrySend;  // on the entry form, to its confirmation
+  ExpectedOrder order;
+};
+
 // Submits the order on the confirmation page once (never again, whatever
-// follows) and judges the page that follows. Never throws.
-OrderOutcome SubmitOrder(const locators::Element& submit) noexcept;
+// follows) and judges the page that follows (ReceiptCheck.h). Never throws.
+OrderOutcome SubmitOrder(const OrderForms& forms) noexcept;
 
 // On the confirmation page, before the trading password: throws unless the
 // page shows the stock code and, when given, the share count (see
@@ -37,11 +45,11 @@ void CheckConfirmation(const std::string& stockCode, std::optional<std::int64_t>
 // and writes one line: `lines.unknown` when the order may have reached the
 // site, `lines.failure` otherwise.
 template <typename Steps>
-OrderOutcome RunOrderSteps(Steps&& toConfirmation, const locators::Element& submit,
+OrderOutcome RunOrderSteps(Steps&& toConfirmation, const OrderForms& forms,
                            const OrderLines& lines) {
   if (!RunSiteSteps(std::forward<Steps>(toConfirmation), lines.failure))
     return OrderOutcome::NotPlaced;
-  const OrderOutcome outcome = SubmitOrder(submit);
+  const OrderOutcome outcome = SubmitOrder(forms);
   if (outcome == OrderOutcome::Placed) return outcome;
   const std::string detail = StepFailureDetail(nullptr);
   AbandonSession();

@@ -7,6 +7,7 @@
 #include "engine/EngineState.h"
 #include "engine/Login.h"
 #include "engine/PageLooks.h"
+#include "engine/RepeatBudget.h"
 #include "engine/SmbcApi.h"
 
 namespace tavelune {
@@ -21,13 +22,10 @@ constexpr const char* kSessionEndedLine =
 // Renewals used by the job that runs; the job thread alone uses it.
 std::atomic<int> gSessionRenewals{0};
 
-// The page a step answered stayed an error: the step fails now.
-struct ErrorAnswerStayed : std::runtime_error {
-  ErrorAnswerStayed() : std::runtime_error("the site kept answering an error") {}
-};
+constexpr const char* kStartAgainLine =
+    "サイトがエラーまたは混雑の画面を返したため、間をおいて注文画面を開き直します";
 
 void Recognise(const locators::Element& expected, bool mayLoadAgain) {
-  const auto first = EngineClock().Now();
   for (int repeats = 0;; ++repeats) {
     switch (LookAtStepPage(expected)) {
       case StepPage::Expected:
@@ -38,10 +36,9 @@ void Recognise(const locators::Element& expected, bool mayLoadAgain) {
       case StepPage::ErrorAnswer:
         break;
     }
-    if (!mayLoadAgain || repeats == kErrorRepeats ||
-        EngineClock().Now() - first > kErrorRepeatWindow)
-      throw ErrorAnswerStayed();
-    Smbc_WriteLog(kErrorAnswerLine);
+    if (!mayLoadAgain || !MayRepeat()) throw SiteAnsweredAnError();
+    if (repeats == 0) Smbc_WriteLog(kErrorAnswerLine);
+    PauseForRepeat();
     Driver().Reload();
   }
 }
@@ -67,6 +64,25 @@ void RunPageStep(const std::function<void()>& step, const locators::Element& exp
 void RunPostStep(const std::function<void()>& step, const locators::Element& expected) {
   step();
   Recognise(expected, false);
+}
+
+void RepeatFromStart(const std::function<void()>& steps, const std::function<void()>& backToStart) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      if (attempt > 0) backToStart();
+      steps();
+      return;
+    } catch (const SiteAnsweredAnError&) {
+      if (!MayRepeat()) throw;
+    } catch (const browser::ClickSentError&) {
+      // A click of a step that places nothing whose page did not come.
+      if (!MayRepeat()) throw;
+    } catch (const browser::Error& error) {
+      if (error.code() != browser::ErrorCode::Timeout || !MayRepeat()) throw;
+    }
+    if (attempt == 0) Smbc_WriteLog(kStartAgainLine);
+    PauseForRepeat();
+  }
 }
 
 void WithSessionRenewal(const std::function<void()>& steps) {

@@ -26,19 +26,29 @@ struct SessionEndedBySite : std::runtime_error {
   SessionEndedBySite() : std::runtime_error("the site answered its login form") {}
 };
 
-// At most this many loads again of a page that answered an error, within
-// kErrorRepeatWindow of the first, one line each.
-inline constexpr int kErrorRepeats = 3;
-inline constexpr std::chrono::milliseconds kErrorRepeatWindow{5000};
+// A page step's page stayed an error or busy answer (or the browser's own
+// error page) for as long as the repeat budget allowed: nothing was placed.
+struct SiteAnsweredAnError : std::runtime_error {
+  SiteAnsweredAnError() : std::runtime_error("the site kept answering an error") {}
+};
 
 // Runs `step`, which may be repeated (it places nothing and its page answers
-// a GET), and recognises its page: an error answer is asked for again; the
-// login form throws SessionEndedBySite; an error that stays throws.
+// a GET), and recognises its page: an error answer is asked for again after a
+// growing pause within the repeat budget (RepeatBudget.h), one line for the
+// step; the login form throws SessionEndedBySite; an error that stays throws
+// SiteAnsweredAnError.
 void RunPageStep(const std::function<void()>& step, const locators::Element& expected);
 
 // The same for a step whose page a POST answered (the entry form's post to
-// its confirmation): recognised, never loaded again.
+// its confirmation): recognised, never loaded again; an error answer throws
+// SiteAnsweredAnError at once, for the caller to start over (RepeatFromStart).
 void RunPostStep(const std::function<void()>& step, const locators::Element& expected);
+
+// Runs `steps`, none of which places anything; when the site answers an
+// error or busy page on the way, drops the connection or does not answer in
+// time, goes back to a page that a GET answers (`backToStart`) after a growing
+// pause and runs them again, within the repeat budget, one line for it all.
+void RepeatFromStart(const std::function<void()>& steps, const std::function<void()>& backToStart);
 
 // Runs `steps` (from a page with the header, e.g. a lookup or a leg up to its
 // confirmation); when the site ended the session, logs in again at once and

@@ -4,6 +4,7 @@
 #include "browser/WebDriverErrors.h"
 #include "engine/EngineState.h"
 #include "engine/PageLooks.h"
+#include "engine/RepeatBudget.h"
 #include "site/PageModel.h"
 
 namespace tavelune {
@@ -104,6 +105,7 @@ std::string StepFailureDetail(std::exception_ptr failure) noexcept {
     }
     std::string line = "detail: element " + (about ? ElementName(*about) : std::string("none")) +
                        ", error " + error + ", page " + page;
+    if (const std::string repeats = RepeatSummary(); !repeats.empty()) line += ", " + repeats;
     Scrub(line);
     return line;
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include <QApplication>
 #include <QFontMetrics>
 
 #include "engine/EngineHooks.h"
@@ -42,6 +43,11 @@ void StatusLine::Refresh() {
   const std::string start = JobStartTimeText(status);
   if (!start.empty()) text += QLatin1Char('\n') + QString::fromStdString(start);
   if (text != this->text()) setText(text);
+  // A lone leg is a loss in the making: the taskbar asks for the user's eye
+  // (Windows flashes the button) once, when it comes.
+  const bool oneLegOnly = status.phase == JobPhase::OneLegOnly;
+  if (oneLegOnly && !saidOneLegOnly_) QApplication::alert(window());
+  saidOneLegOnly_ = oneLegOnly;
 }
 
 void StatusLine::ScheduleNextRefresh() {

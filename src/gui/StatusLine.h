@@ -19,6 +19,7 @@ class StatusLine final : public QLabel {
   // countdown moves with the clock and not a fraction behind it.
   void ScheduleNextRefresh();
   QTimer timer_;
+  bool saidOneLegOnly_ = false;
 };
 
 }  // namespace tavelune::gui

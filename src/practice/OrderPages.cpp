@@ -2,6 +2,7 @@
 #include "practice/OrderTokens.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
+#include "practice/ReceiptWordings.h"
 #include "practice/Template.h"
 
 namespace practice {
@@ -107,7 +108,9 @@ std::string MarginConfirmPage(const ElementFilter& filter, const MarginOrderForm
 }
 
 std::string ReceiptPage(const ElementFilter& filter, const LedgerEntry& entry,
-                        std::string_view stock_name) {
+                        std::string_view stock_name, ReceiptWording wording) {
+  if (wording == ReceiptWording::Varied)
+    return LoggedInDocument(filter, "注文受付", VariedReceipt(filter, entry, stock_name));
   TemplateValues values;
   values.text.emplace("orderNo", entry.order_no);
   values.html.emplace(

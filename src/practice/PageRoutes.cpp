@@ -8,6 +8,7 @@
 #include "practice/PageWeight.h"
 #include "practice/Pages.h"
 #include "practice/Paths.h"
+#include "practice/ReceiptWordings.h"
 #include "practice/Routes.h"
 #include "site/PageModel.h"
 
@@ -178,6 +179,7 @@ std::string Trimmed(const std::string& text) {
 struct RefusalPages {
   std::function<std::string(std::string_view token, std::string_view refusal)> confirmation;
   std::function<std::string(std::string_view refusal)> entry;
+  OrderSummary order;  // what a refusal in the frame shows of the order
 };
 
 // Every confirmation page goes out through here, so that the state's submit
@@ -192,6 +194,9 @@ PageAnswer RefusalAnswer(SiteCore& core, const ElementFilter& filter, const Refu
     case RefusalPage::Confirmation:
       return Confirmation(core.state, pages.confirmation(core.tokens.Issue(), refusal));
     case RefusalPage::FrameError:
+      if (core.state.receipt_wording == ReceiptWording::Varied)
+        return LoggedInDocument(filter, "注文受付",
+                                VariedRefusal(refusal, pages.order, core.refusals_in_frame++));
       return OrderErrorPage(filter, refusal);
     case RefusalPage::Entry:
       return pages.entry(refusal);
@@ -224,7 +229,8 @@ PageAnswer Booked(SiteCore& core, const Request& req, const ElementFilter& filte
   const OrderResult result = place();
   if (!result.accepted) return RefusalAnswer(core, filter, pages, result.refusal);
   core.ledger.Add(*result.accepted);
-  return ReceiptPage(filter, *result.accepted, core.state.StockName(result.accepted->stock));
+  return ReceiptPage(filter, *result.accepted, core.state.StockName(result.accepted->stock),
+                     core.state.receipt_wording);
 }
 
 OrderNumbers NumbersOf(SiteCore& core) {
@@ -311,7 +317,8 @@ void AddMarginOrderRoutes(httplib::Server& server, SiteCore& core, MarginSide si
               return MarginConfirmPage(filter, form, core.state.StockName(form.stock), token,
                                        refusal);
             },
-            [&](std::string_view refusal) { return MarginEntryPage(filter, side, refusal); }};
+            [&](std::string_view refusal) { return MarginEntryPage(filter, side, refusal); },
+            {KindOf(side), form.stock, core.state.StockName(form.stock), form.quantity + "株"}};
         return Booked(core, req, filter, place, pages);
       }));
 }
@@ -364,7 +371,9 @@ void AddDeliveryRoutes(httplib::Server& server, SiteCore& core) {
             },
             [&](std::string_view refusal) {
               return DeliveryEntry(core, account, filter, form.kind, form.stock, refusal);
-            }};
+            },
+            {KindOf(form.kind), form.stock, core.state.StockName(form.stock),
+             form.quantity + "株"}};
         return Booked(core, req, filter, place, pages);
       }));
 }

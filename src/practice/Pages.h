@@ -49,7 +49,7 @@ std::string DeliveryConfirmPage(const ElementFilter& filter, const DeliveryForm&
                                 std::string_view error = {});
 
 std::string ReceiptPage(const ElementFilter& filter, const LedgerEntry& entry,
-                        std::string_view stock_name);
+                        std::string_view stock_name, ReceiptWording wording);
 
 // An order's error page inside the logged-in site: no form, no order number.
 std::string OrderErrorPage(const ElementFilter& filter, std::string_view error);

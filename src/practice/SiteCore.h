@@ -49,6 +49,7 @@ class SiteCore {
   FaultTable faults;
   OrderTokens tokens;
   PageSerials serials;
+  unsigned refusals_in_frame = 0;  // picks the look of the next varied refusal
 
  private:
   SiteClock clock_ = [] { return std::chrono::system_clock::now(); };

@@ -238,6 +238,12 @@ SiteState ParseState(const json& state) {
               "expected \"confirmation\", \"frame_error\", \"entry\", \"busy\" or \"busy_503\"");
     parsed.refusal_page = *page;
   }
+  if (state.contains("receipt_wording")) {
+    const std::string wording = String(state, "receipt_wording", "");
+    if (wording != "plain" && wording != "varied")
+      Invalid("receipt_wording", "expected \"plain\" or \"varied\"");
+    parsed.receipt_wording = wording == "varied" ? ReceiptWording::Varied : ReceiptWording::Plain;
+  }
   parsed.submit_guard = Flag(state, "submit_guard");
   parsed.rival_empties_inventory_at_confirm = Flag(state, "rival_empties_inventory_at_confirm");
   if (state.contains("server_time_ms"))
@@ -287,6 +293,7 @@ json StateToJson(const SiteState& state, bool with_secrets) {
           {"page_weight", PageWeightName(state.page_weight)},
           {"page_behaviour", PageBehaviourName(state.page_behaviour)},
           {"refusal_page", RefusalPageName(state.refusal_page)},
+          {"receipt_wording", state.receipt_wording == ReceiptWording::Varied ? "varied" : "plain"},
           {"submit_guard", state.submit_guard},
           {"rival_empties_inventory_at_confirm", state.rival_empties_inventory_at_confirm},
           {"server_time_ms", state.server_time.count()},

@@ -69,6 +69,12 @@ enum class RefusalPage {
   Busy503,       // the busy page, status 503
 };
 
+// How the site words its receipts and its refusals in the frame.
+enum class ReceiptWording {
+  Plain,   // one receipt page, 注文番号 and the number in a span of its own
+  Varied,  // several layouts and wordings, and refusals that look like receipts
+};
+
 // "confirmation", "frame_error", "entry", "busy", "busy_503"; nothing for another text.
 std::optional<RefusalPage> RefusalPageFromName(std::string_view name);
 const char* RefusalPageName(RefusalPage page);
@@ -80,6 +86,7 @@ struct SiteState {
   PageWeight page_weight = PageWeight::Light;
   PageBehaviour page_behaviour = PageBehaviour::Calm;
   RefusalPage refusal_page = RefusalPage::Confirmation;
+  ReceiptWording receipt_wording = ReceiptWording::Plain;
   bool submit_guard = false;  // confirmation pages hold their submit back (ConfirmZone.h)
   // Someone else sells the whole general-margin inventory of a stock while
   // its first general-margin sell waits on its confirmation page.

@@ -4,6 +4,12 @@
 // key by which the practice site names it (its id or name there, and what a
 // fault leaves out). The flows, the practice pages and the tests all read
 // this file; when the brokerage changes a page, this is what changes.
+//
+// Every locator here is one the brokerage's own pages carry, as they were
+// read for this tool (tests/engine/page_model_origin_test.cpp refuses any
+// other): none is of the practice site's making. What is true of every
+// brokerage's pages but has no fixed element, such as a receipt's order
+// number, is read from the page's words (engine/ReceiptCheck.h).
 #include <span>
 
 #include "site/Locator.h"
@@ -99,11 +105,10 @@ inline constexpr Element kDeliverySubmit{
     R"(//*[@id="printzone"]/div[2]/table/tbody/tr/td/div[6]/table/tbody/tr[4]/td/div/div[2]/table/tbody/tr[2]/td/div[3]/table/tbody/tr/td/table/tbody/tr[1]/td/form/div[4]/input)"};
 
 // --- Receipt of an order (margin and delivery) ------------------------------------
-// The one mark that every receipt carries and no other page does: the order
-// number the site gave the order, with a value. The brokerage's receipt
-// shows it beside its 「注文番号」 label; this locator is what adapts to it.
-inline constexpr Element kOrderNumber{"orderNo", By::XPath,
-                                      R"(//*[@id="orderNo"][normalize-space()])"};
+// No element: a receipt is the header of every logged-in page and the words
+// every brokerage's receipt shows (an order number under its label, the
+// order, that it was taken), read from the page's text by
+// engine/ReceiptCheck.h. No id or class of one site's making takes part.
 
 // --- Delivery entry pages (genbiki, genwatashi) -------------------------------------
 inline constexpr Element kMaxButton{"maxButton", By::XPath, R"(//*[@id="maxButton"])"};
@@ -136,7 +141,7 @@ inline constexpr const Element* kGenbikiEntry[] = {&kMaxButton, &kGenbikiConfirm
 inline constexpr const Element* kGenwatashiEntry[] = {&kMaxButton, &kGenwatashiConfirm};
 inline constexpr const Element* kDeliveryConfirmation[] = {&kTradingPasswordField,
                                                            &kDeliverySubmit};
-inline constexpr const Element* kReceipt[] = {&kSearchInput, &kOrderMenuLink, &kOrderNumber};
+inline constexpr const Element* kReceipt[] = {&kSearchInput, &kOrderMenuLink};
 }  // namespace page_elements
 
 inline constexpr Page kLoginPage{"LoginPage", page_elements::kLogin};

@@ -20,7 +20,8 @@
 namespace testing_support {
 
 // One account holding a margin buy and a margin short of 7203; 7203 has
-// inventory to spare, 9432 has little.
+// inventory to spare, 9432 has little. Receipts and refusals come in the
+// site's varied wordings, none with a mark the engine knows.
 inline nlohmann::json E2EState() {
   return nlohmann::json::parse(R"({
     "accounts": [{"branch": "321", "account": "1234567",
@@ -28,7 +29,8 @@ inline nlohmann::json E2EState() {
                   "positions": [{"stock": "7203", "side": "margin_buy", "quantity": 300},
                                 {"stock": "7203", "side": "margin_short", "quantity": 300}]}],
     "stocks": [{"code": "7203", "inventory": 1200}, {"code": "9432", "inventory": 50},
-               {"code": "6758", "inventory": 800}]
+               {"code": "6758", "inventory": 800}],
+    "receipt_wording": "varied"
   })");
 }
 

@@ -34,6 +34,17 @@ bool IsFailureLine(const std::string& line) {
   return line.rfind("NG:", 0) == 0 || line.rfind("現渡注文に失敗しました", 0) == 0;
 }
 
+bool IsOneLegNotice(const std::string& line) {
+  // After the log's timestamp, when it has one.
+  return line.find("【重要】") != std::string::npos;
+}
+
+std::string LastStepLine(const std::vector<std::string>& lines) {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (!IsOneLegNotice(*it)) return *it;
+  return {};
+}
+
 int LedgerCount(const nlohmann::json& ledger, const std::string& kind) {
   int count = 0;
   for (const auto& entry : ledger) count += entry.at("kind") == kind ? 1 : 0;
@@ -62,6 +73,10 @@ void ExpectLedgerAndLinesAgree(const std::vector<const Leg*>& legs,
     EXPECT_FALSE(Has(lines, kBuy.completed));
   }
   EXPECT_EQ(ledger.size(), static_cast<size_t>(booked)) << "an order of no leg of the flow";
+  if (LedgerCount(ledger, "sell") == 1 && LedgerCount(ledger, "buy") == 0) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), IsOneLegNotice))
+        << "a lone sell not said as such";
+  }
 }
 
 void ExpectNothingLeftAndNoSecret(const std::string& output) {

@@ -189,7 +189,7 @@ TEST_P(FaultMatrix, InvariantsHold) {
     EXPECT_EQ(failures.size(), sellAttempted ? 2u : 1u);
     if (sellAttempted && !failures.empty()) {
       EXPECT_EQ(failures.back(), kBuy.failed);
-      EXPECT_EQ(lines.back(), kBuy.failed);
+      EXPECT_EQ(LastStepLine(lines), kBuy.failed);
     }
   }
 

@@ -16,6 +16,7 @@
 #include "Invariants.h"
 #include "SiteFaults.h"
 #include "e2e/PracticeFixture.h"
+#include "practice/ReceiptWordings.h"
 #include "site/PageModel.h"
 #include "support/SkippingClock.h"
 
@@ -154,14 +155,14 @@ const PreparedStep kSellConfirm{"sell_confirm",
                                 false,
                                 {Fault::Missing, Fault::Status500, Fault::Drop}};
 const PreparedStep kSellSubmit{
-    "sell_submit", {"/Order/sell/submit/", 0, loc::kOrderNumber.key}, &kSell, false, {}};
+    "sell_submit", {"/Order/sell/submit/", 0, practice::kOrderNumberKey}, &kSell, false, {}};
 const PreparedStep kBuyConfirm{"buy_confirm",
                                {"/Order/buy/confirm/", 0, loc::kOrderSubmit.key},
                                nullptr,
                                false,
                                {Fault::Status500, Fault::Drop}};
 const PreparedStep kBuySubmit{
-    "buy_submit", {"/Order/buy/submit/", 0, loc::kOrderNumber.key}, &kBuy, false, {}};
+    "buy_submit", {"/Order/buy/submit/", 0, practice::kOrderNumberKey}, &kBuy, false, {}};
 
 struct PreparedCell {
   const PreparedStep* step;
@@ -273,7 +274,7 @@ TEST_P(PreparedFaultMatrix, InvariantsHold) {
   EXPECT_EQ(failures.size(), sellAttempted ? 2u : 1u);
   if (sellAttempted && !failures.empty()) {
     EXPECT_EQ(failures.back(), kBuy.failed);
-    EXPECT_EQ(lines.back(), kBuy.failed);
+    EXPECT_EQ(LastStepLine(lines), kBuy.failed);
   }
 }
 
@@ -285,17 +286,17 @@ INSTANTIATE_TEST_SUITE_P(Cells, PreparedFaultMatrix, ::testing::ValuesIn(Prepare
                          });
 
 // A refused leg of a prepared order: the site's answer to its submit, in
-// each way the practice site can show it. Only the confirmation form again
-// is a plain refusal; a page without an order number is never a placed order.
+// each way the practice site can show it. Only the confirmation or entry form
+// again is a plain refusal; a page without an order number is never a placed order.
 struct PreparedRefusal {
   const char* refusalPage;  // the practice state's refusal_page
-  bool plainRefusal;        // the confirmation again: the leg's failure line; else unknown
+  bool plainRefusal;        // the form again: the leg's failure line; else unknown
   const Leg* leg;
 };
 
 const PreparedRefusal kPreparedRefusals[] = {
     {"confirmation", true, &kSell}, {"frame_error", false, &kSell}, {"busy_503", false, &kSell},
-    {"confirmation", true, &kBuy},  {"frame_error", false, &kBuy},  {"entry", false, &kBuy},
+    {"confirmation", true, &kBuy},  {"frame_error", false, &kBuy},  {"entry", true, &kBuy},
     {"busy", false, &kBuy},         {"busy_503", false, &kBuy},
 };
 
@@ -328,7 +329,7 @@ TEST_P(PreparedRefusalMatrix, ARefusedLegIsNeverPlacedAndNoBuyFollowsARefusedSel
   if (refusal.leg == &kSell) {
     for (const auto& request : RequestsAfter(requestsBefore))
       EXPECT_EQ(request.find("/Order/buy/"), std::string::npos) << "a buy after a refused sell";
-    EXPECT_EQ(lines.back(), kBuy.failed);
+    EXPECT_EQ(LastStepLine(lines), kBuy.failed);
   } else {
     EXPECT_TRUE(Has(lines, kSell.completed));
     EXPECT_EQ(LedgerCount(ledger, "sell"), 1);

@@ -35,11 +35,12 @@ const RefusedLeg kRefusedLegs[] = {
 
 struct RefusalKind {
   const char* refusalPage;  // the practice state's refusal_page
-  bool plainRefusal;        // the confirmation again: the leg's failure line; else unknown
+  // The confirmation or the entry form again: the leg's failure line; else unknown.
+  bool plainRefusal;
 };
 
 const RefusalKind kKinds[] = {
-    {"confirmation", true}, {"frame_error", false}, {"entry", false},
+    {"confirmation", true}, {"frame_error", false}, {"entry", true},
     {"busy", false},        {"busy_503", false},
 };
 
@@ -123,7 +124,7 @@ TEST_P(RefusalMatrix, ARefusedLegIsNeverPlacedAndNoBuyFollowsARefusedSell) {
   EXPECT_TRUE(Has(lines, kind.plainRefusal ? refused.leg->failed : refused.leg->unknown));
   if (refused.leg == &kSell) {
     EXPECT_FALSE(Requested("/Order/buy/")) << "a buy page after a refused sell";
-    EXPECT_EQ(lines.back(), kBuy.failed);
+    EXPECT_EQ(LastStepLine(lines), kBuy.failed);
   }
   if (refused.leg == &kBuy) {
     EXPECT_TRUE(Has(lines, kSell.completed));

@@ -18,6 +18,17 @@ const char* const kSellUnknown =
     "NG:一般信用売りの注文結果を確認できませんでした。サイトの注文照会で確認してください";
 const char* const kBuyUnknown =
     "NG:制度信用買いの注文結果を確認できませんでした。サイトの注文照会で確認してください";
+// The notices of a pair that may stand on one leg, for 100 shares of 1234.
+const char* const kSellUnknownNoBuy =
+    "【重要】証券コード:1234の一般信用売り100株は結果を確認できないため、制度信用買いは発注して"
+    "いません。サイトの注文照会で売りを確認し、売りがあれば買いを発注するか売りを取り消してくださ"
+    "い";
+const char* const kLoneSell =
+    "【重要】証券コード:1234の一般信用売り100株だけが発注され、制度信用買いは発注されていません。"
+    "サイトで買いを発注するか売りを取り消してください";
+const char* const kSellWithBuyUnknown =
+    "【重要】証券コード:1234の一般信用売り100株は発注済みですが、制度信用買いの結果を確認できて"
+    "いません。サイトの注文照会で買いを確認し、なければ買いを発注するか売りを取り消してください";
 
 std::vector<std::string> LoginSteps() {
   return {"open",
@@ -46,6 +57,7 @@ std::vector<std::string> LookupSteps(const std::string& code) {
   Append(steps, PageStep(loc::kSearchButton, loc::kSearchResultLink));
   Append(steps, PageStep(loc::kSearchResultLink, loc::kInventorySpan));
   steps.push_back("text " + X(loc::kInventorySpan));
+  steps.push_back("url");  // where a leg starts again after an error answer
   return steps;
 }
 
@@ -57,9 +69,10 @@ std::vector<std::string> SubmitSteps() {
           "url",
           "present " + X(loc::kTradingPasswordField),
           "present " + X(loc::kOrderSubmit),
+          "present " + X(loc::kConfirmOrderButton),
           "present " + X(loc::kSearchInput),
           "present " + X(loc::kOrderMenuLink),
-          "present " + X(loc::kOrderNumber)};
+          "page text"};
 }
 
 class CrossOrderTest : public FlowFixture {
@@ -294,8 +307,8 @@ TEST_F(CrossOrderTest, SellWhoseSubmitAnswerWasLostIsNeitherResentNorFollowedByA
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                          kSellUnknown, "NG:制度信用買いの処理に失敗"));
-  EXPECT_THAT(log.Stamps(), ElementsAre(true, true, true, true));
+                          kSellUnknown, "NG:制度信用買いの処理に失敗", kSellUnknownNoBuy));
+  EXPECT_THAT(log.Stamps(), ElementsAre(true, true, true, true, true));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
   EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
   EXPECT_TRUE(Smbc_GetExceptFlag());
@@ -321,7 +334,7 @@ TEST_F(CrossOrderTest, ReceiptThatCannotBeLookedAtIsReportedAsUnknown) {
   Run(CrossParam());
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                          kSellUnknown, "NG:制度信用買いの処理に失敗"));
+                          kSellUnknown, "NG:制度信用買いの処理に失敗", kSellUnknownNoBuy));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
 }
 
@@ -366,7 +379,7 @@ TEST_F(CrossOrderTest, BuyRefusedAfterAPlacedSellReportsBoth) {
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "OK:証券コード:1234を100株分、一般信用売りを完了しました",
-                          "NG:制度信用買いの処理に失敗"));
+                          "NG:制度信用買いの処理に失敗", kLoneSell));
 }
 
 // Confirmation pages that do not show the order as it was entered: the leg
@@ -405,7 +418,7 @@ TEST_P(WrongConfirmation, FailsTheBuyBeforeItsPassword) {
   EXPECT_THAT(log.Messages(),
               ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
                           "OK:証券コード:1234を100株分、一般信用売りを完了しました",
-                          "NG:制度信用買いの処理に失敗"));
+                          "NG:制度信用買いの処理に失敗", kLoneSell));
   EXPECT_EQ(site.Steps("type " + X(loc::kTradingPasswordField)).size(), 1u);
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u);
 }
@@ -445,9 +458,13 @@ const ReceiptCase kReceipts[] = {
     {"LoggedInLookingPageOfAnotherHost",
      [](FakeSite& s) { AfterSubmit(s, {}, "https://site.test.example/Top/"); }, false},
     // The site's frame without an order number: a refusal or a notice shown
-    // as a page of its own, the already-submitted page, the entry form again.
+    // as a page of its own, the already-submitted page.
     {"PageOfTheSitesFrameWithoutAnOrderNumber",
-     [](FakeSite& s) { AfterSubmit(s, {loc::kOrderNumber.value}); }, false},
+     [](FakeSite& s) { s.receiptWords = "ご注文を受け付けました。\n注文番号: \n"; }, false},
+    {"PageOfTheSitesFrameWithARefusal",
+     [](FakeSite& s) { s.receiptWords = "注文番号: -\n取引時間外のため受付できません。\n"; },
+     false},
+
     {"PageThatDidNotChangeInTime",
      [](FakeSite& s) { s.lostAnswers.insert(loc::kOrderSubmit.value); }, false},
 };
@@ -458,7 +475,7 @@ TEST_P(SellReceipt, CountsTheSellOnlyOnPositiveEvidenceAndNeverBuysAfterAnUnknow
   GetParam().arrange(site);
   Run(CrossParam());
   const auto lines = log.Messages();
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), GetParam().placed ? 4u : 5u);
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), GetParam().placed ? 2u : 1u)
       << "a submit is never sent again";
   if (GetParam().placed) {
@@ -468,6 +485,7 @@ TEST_P(SellReceipt, CountsTheSellOnlyOnPositiveEvidenceAndNeverBuysAfterAnUnknow
   }
   EXPECT_EQ(lines[2], kSellUnknown);
   EXPECT_EQ(lines[3], "NG:制度信用買いの処理に失敗");
+  EXPECT_EQ(lines[4], kSellUnknownNoBuy);
   EXPECT_THAT(site.Steps("click " + X(loc::kNewBuyLink)), IsEmpty());
   EXPECT_EQ(site.sessionsOpen, 0);
   EXPECT_TRUE(Smbc_GetExceptFlag());
@@ -481,12 +499,13 @@ TEST_P(BuyReceipt, CountsTheBuyOnlyOnPositiveEvidence) {
     if (step == "click " + X(loc::kNewBuyLink)) GetParam().arrange(site);
   };
   Run(CrossParam());
-  EXPECT_THAT(
-      log.Messages(),
-      ElementsAre("OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
-                  "OK:証券コード:1234を100株分、一般信用売りを完了しました",
-                  GetParam().placed ? "OK:証券コード:1234を100株分、制度信用買いが完了しました"
-                                    : kBuyUnknown));
+  std::vector<std::string> expected{"OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株",
+                                    "OK:証券コード:1234を100株分、一般信用売りを完了しました"};
+  if (GetParam().placed)
+    expected.push_back("OK:証券コード:1234を100株分、制度信用買いが完了しました");
+  else
+    expected.insert(expected.end(), {kBuyUnknown, kSellWithBuyUnknown});
+  EXPECT_THAT(log.Messages(), ElementsAreArray(expected));
   EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 2u);
   EXPECT_EQ(site.sessionsOpen, GetParam().placed ? 1 : 0);
 }

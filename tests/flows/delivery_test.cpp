@@ -49,12 +49,16 @@ TEST_P(Delivery, TakesTheWholePositionAndReportsTheWindowsCount) {
   for (const auto& step : PageLook(loc::kSearchResultLink)) orderSteps.push_back(step);
   orderSteps.push_back("click " + X(loc::kSearchResultLink));
   for (const auto& step : PageLook(loc::kInventorySpan)) orderSteps.push_back(step);
+  orderSteps.push_back("url");
   for (const auto& step : std::vector<std::string>{
-           "click " + X(c.positionStep), "click " + X(loc::kMaxButton), "click " + X(c.confirm),
+           "click " + X(c.positionStep), "click " + X(loc::kMaxButton), "click " + X(c.confirm)})
+    orderSteps.push_back(step);
+  for (const auto& step : PageLook(loc::kTradingPasswordField)) orderSteps.push_back(step);
+  for (const auto& step : std::vector<std::string>{
            "page text", "type " + X(loc::kTradingPasswordField) + " trade-pass",
            "click " + X(loc::kDeliverySubmit), "url", "present " + X(loc::kTradingPasswordField),
-           "present " + X(loc::kDeliverySubmit), "present " + X(loc::kSearchInput),
-           "present " + X(loc::kOrderMenuLink), "present " + X(loc::kOrderNumber)})
+           "present " + X(loc::kDeliverySubmit), "present " + X(c.confirm),
+           "present " + X(loc::kSearchInput), "present " + X(loc::kOrderMenuLink), "page text"})
     orderSteps.push_back(step);
   const auto steps = site.Steps();
   ASSERT_GE(steps.size(), orderSteps.size());
@@ -134,7 +138,7 @@ TEST_P(Delivery, ConfirmationOfAnotherStockFailsBeforeThePassword) {
 
 TEST_P(Delivery, ReceiptWithoutAnOrderNumberIsUnknown) {
   const auto& c = GetParam();
-  site.goneAfter[loc::kDeliverySubmit.value] = {loc::kOrderNumber.value};
+  site.receiptWords = "ご注文を受け付けました。\n注文番号: ---\n";
   Run();
   EXPECT_THAT(log.Messages(), ElementsAre("OK:SMBC日興証券へログイン成功", c.orderUnknown));
   EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);

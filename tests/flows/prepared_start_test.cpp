@@ -198,11 +198,12 @@ TEST_F(PreparedStartTest, AnUnknownSellReceiptEndsTheSessionAndNoBuyFollows) {
   site.lostAnswers.insert(loc::kOrderSubmit.value);
   Smbc_ExeJob_OnlyTime(OrderParam());
   const auto lines = log.Messages();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end() - 1),
               ElementsAre("NG:一般信用売りの注文結果を確認できませんでした。"
                           "サイトの注文照会で確認してください",
                           "NG:制度信用買いの処理に失敗"));
+  EXPECT_EQ(lines.back().rfind("【重要】", 0), 0u) << "the buy said not sent";
   EXPECT_THAT(AfterTheStart(),
               ElementsAre("switch w1", "reload", "switch w2", Click(loc::kConfirmOrderButton),
                           Click(loc::kOrderSubmit)));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/RepeatBudget.h"
 #include "support/FlowFixture.h"
 
 namespace {
@@ -105,12 +106,21 @@ TEST_P(Stumble, AnErrorAnswerIsAskedForAgainAtOnceAndBothLegsArePlaced) {
     site.urlAfter.clear();
     site.goneAfter.clear();
   };
+  // A page asked for again, by a reload or by its address, is whole.
+  const auto stumble = site.onStep;
+  site.onStep = [this, stumble](const std::string& step) {
+    if (step.rfind("navigate ", 0) == 0) site.onReload();
+    stumble(step);
+  };
   Run();
   const bool posted = GetParam().clicked.value == loc::kConfirmOrderButton.value;
   if (posted) {
-    // A confirmation answers a POST: it is never loaded again, and the leg fails at once.
+    // A confirmation answers a POST: it is never loaded again; the leg starts
+    // again from the stock page, a GET, and each leg is still submitted once.
     EXPECT_THAT(site.Steps("reload"), ::testing::IsEmpty());
-    EXPECT_EQ(Submits(), GetParam().after == 1 ? 1 : 0);
+    EXPECT_EQ(site.Steps("navigate").size(), 2u) << "the login, then the stock page";
+    EXPECT_EQ(log.Messages().back(), kBought);
+    EXPECT_EQ(Submits(), 2);
     return;
   }
   EXPECT_THAT(site.Steps("reload"), ElementsAre("reload"));
@@ -135,14 +145,22 @@ TEST_F(FlowFixture, ASiteThatKeepsEndingTheSessionIsLoggedInAgainTwiceThenTheLoo
   EXPECT_EQ(site.sessionsOpen, 0);
 }
 
-TEST_F(FlowFixture, AnErrorThatStaysIsAskedForThreeTimesThenTheLookupFailsAtOnce) {
+TEST_F(FlowFixture, AnErrorThatStaysIsAskedForAgainAfterGrowingPausesUntilTheBudgetEnds) {
   site.urlAfter[loc::kSearchResultLink.value] = "chrome-error://chromewebdata/";
   site.goneAfter[loc::kSearchResultLink.value] = kEverything;
   ASSERT_EQ(Smbc_Login({}), RET_OK);
+  const auto start = clock.Now();
   Smbc_GetStockNum(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre(kLoggedIn, kErrorAnswer, kErrorAnswer, kErrorAnswer,
-                                          "NG:在庫数の取得処理に失敗"));
-  EXPECT_EQ(site.Steps("reload").size(), 3u);
+  EXPECT_THAT(log.Messages(), ElementsAre(kLoggedIn, kErrorAnswer, "NG:在庫数の取得処理に失敗"));
+  std::vector<tavelune::LocalTime> reloads;
+  for (size_t i = 0; i < site.journal.size(); ++i)
+    if (site.journal[i] == "reload") reloads.push_back(site.stepTimes[i]);
+  // 0.1 + 0.2 + 0.4 + 0.8 + 1.6 s fit in the 5 s before the sell; the next 2 s would not.
+  ASSERT_EQ(reloads.size(), 5u);
+  EXPECT_GE(reloads[0] - start, tavelune::kFirstPause);
+  for (size_t i = 1; i < reloads.size(); ++i)
+    EXPECT_GE(reloads[i] - reloads[i - 1], tavelune::PauseBeforeRepeat(static_cast<int>(i) + 1));
+  EXPECT_LT(reloads.back() - start, tavelune::kBudgetBeforeTheSell);
   EXPECT_THAT(site.Steps("text"), ::testing::IsEmpty()) << "no wait for the inventory";
 }
 

@@ -56,6 +56,9 @@ struct FakeSite {
   // What the confirmation page's text shows; without it, every text typed in
   // the session so far (so the page shows the order as it was entered).
   std::optional<std::string> pageText;
+  // What a receipt says above the order it shows (every text typed in its
+  // window): a page after a submit the site did not refuse.
+  std::string receiptWords = "ご注文を受け付けました。\n注文番号: 100001\n";
   bool fieldsEmptied = false;      // the page reloaded itself: every field is empty again
   std::function<void()> onReload;  // e.g. to let an error answer pass
   // Clicks (or kReload) after which the site answers its login form (it
@@ -169,7 +172,11 @@ class FakeSession final : public browser::Session {
   std::string PageText() override {
     Use();
     site_.Record("page text");
-    return site_.pageText ? *site_.pageText : W().typed;
+    if (site_.pageText) return *site_.pageText;
+    namespace loc = tavelune::locators;
+    const bool submitted =
+        W().submitted == loc::kOrderSubmit.value || W().submitted == loc::kDeliverySubmit.value;
+    return submitted && !site_.ordersRefused ? site_.receiptWords + W().typed : W().typed;
   }
   bool IsPresent(const browser::Locator& locator) override {
     Use();
@@ -193,10 +200,16 @@ class FakeSession final : public browser::Session {
       const bool submitted = by == loc::kOrderSubmit.value || by == loc::kDeliverySubmit.value;
       return confirming || (site_.ordersRefused && submitted);
     }
-    // Only a receipt carries an order number.
-    if (locator.value == loc::kOrderNumber.value)
-      return !site_.ordersRefused && (W().submitted == loc::kOrderSubmit.value ||
-                                      W().submitted == loc::kDeliverySubmit.value);
+    // An entry form's send is gone once the form has been sent on.
+    const bool entrySend = locator.value == loc::kConfirmOrderButton.value ||
+                           locator.value == loc::kGenbikiConfirm.value ||
+                           locator.value == loc::kGenwatashiConfirm.value;
+    if (entrySend) {
+      const std::string& by = W().submitted;
+      return by != loc::kConfirmOrderButton.value && by != loc::kGenbikiConfirm.value &&
+             by != loc::kGenwatashiConfirm.value && by != loc::kOrderSubmit.value &&
+             by != loc::kDeliverySubmit.value;
+    }
     return true;
   }
   std::string Title() override {

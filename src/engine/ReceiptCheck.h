@@ -1,0 +1,40 @@
+#pragma once
+// Reading the page that answered an order's submit by what every brokerage's
+// receipt says in words, never by an element of one site's making: an order
+// number under its own label, the order's stock code and count, and words
+// that the order was taken with none that it was not.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavelune {
+
+// What the text of the page after a submit says of the order.
+enum class ReceiptReading {
+  Accepted,  // an order number, the order itself and words of acceptance, no word of refusal
+  Refused,   // a word of refusal, and no order number
+  Silent,    // anything else: the page does not say what became of the order
+};
+
+// The order the page must show: its stock code and, for the margin legs, its
+// count (a delivery takes the whole position, which the window does not know).
+struct ExpectedOrder {
+  std::string_view stockCode;
+  std::optional<std::int64_t> shares;
+};
+
+ReceiptReading ReadReceipt(std::string_view pageText, const ExpectedOrder& order);
+
+// Whether the text shows an order number: a label such as 注文番号 or 受付番号,
+// standing as a label of its own (not the tail of 前回の注文番号), then a
+// colon or blanks at most, then a run of digits that ends the value. Digits
+// compare after folding full-width forms.
+bool ShowsOrderNumber(std::string_view pageText);
+
+// The words that say an order was taken, and those that say it was not;
+// matched after full-width folding. One place, so that a new wording of the
+// site is one line here and one row of the table test.
+bool SaysAccepted(std::string_view pageText);
+bool SaysRefused(std::string_view pageText);
+
+}  // namespace tavelune
