@@ -8,6 +8,7 @@
 #include "engine/ClockOffset.h"
 #include "engine/EngineState.h"
 #include "engine/JobStatus.h"
+#include "engine/Log.h"
 #include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
@@ -40,6 +41,7 @@ struct RunningFlagGuard {
 // A failure that no page step handled ends the job with one line. The text of
 // an unknown exception is never shown: it might quote what was read or typed.
 void RunJobBody(void (*flow)(const Param&), const Param& param) {
+  tavelune::StartJobRecord();
   RunningFlagGuard clearRunningFlag;
   try {
     tavelune::ResetSessionRenewals();

@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace tavelune {
@@ -16,10 +17,35 @@ LogListener& Listener() {
   return listener;
 }
 
+std::deque<std::string>& Record() {
+  static std::deque<std::string> record;
+  return record;
+}
+
+// With the sink's lock held.
+void Keep(const std::string& line) {
+  auto& record = Record();
+  record.push_back(line);
+  while (record.size() > kJobRecordLines) record.pop_front();
+}
+
 }  // namespace
+
+void StartJobRecord() {
+  std::lock_guard lock(SinkMutex());
+  Record().clear();
+}
+
+std::string JobRecord() {
+  std::lock_guard lock(SinkMutex());
+  std::string text;
+  for (const std::string& line : Record()) text += line + "\n";
+  return text;
+}
 
 void LogLine(const std::string& line) {
   std::lock_guard lock(SinkMutex());
+  Keep(line);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
@@ -28,6 +54,7 @@ void LogLine(const std::string& line) {
 
 void DiagnosticLine(const std::string& line) {
   std::lock_guard lock(SinkMutex());
+  Keep(line);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);

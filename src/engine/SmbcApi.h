@@ -39,6 +39,9 @@ void Smbc_ChkDriverVersion();
 // --- Log ---------------------------------------------------------------------------
 // One timestamped line: "MM/DD/YY HH:MM:SS, " + message.
 void Smbc_WriteLog(const std::string& message);
+// Every line of the last job, with the details that only standard error
+// shows (why a step failed, what page it met), for the user to copy.
+std::string Smbc_GetLastJobDetails();
 
 // --- Account file ("smbc_info.json" in the working directory) ------------------
 bool Smbc_ReadFiles(const Param& param);

@@ -12,6 +12,22 @@ namespace tavelune {
 namespace {
 
 constexpr std::size_t kTitleLimit = 80;
+constexpr std::size_t kTextLimit = 300;
+
+// The page's text on one line: every run of blanks one space.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool blank = false;
+  for (char c : text) {
+    const bool isBlank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (isBlank && !line.empty()) blank = true;
+    if (isBlank) continue;
+    if (blank) line += ' ';
+    blank = false;
+    line += c;
+  }
+  return line;
+}
 
 std::string CodeName(browser::ErrorCode code) {
   using browser::ErrorCode;
@@ -99,6 +115,10 @@ std::string StepFailureDetail(std::exception_ptr failure) noexcept {
         page = (IsSiteAddress(url) ? PathOf(url)
                                    : "(not the site's) " + url.substr(0, url.find_first_of("?#"))) +
                " \"" + Shortened(browser.Title(), kTitleLimit) + "\"";
+        // Blanked before it is cut, so that no value is cut out of its blanking.
+        std::string text = OneLine(browser.PageText());
+        Scrub(text);
+        page += ", text \"" + Shortened(text, kTextLimit) + "\"";
       } catch (...) {
         page = "no page (the browser does not answer)";
       }

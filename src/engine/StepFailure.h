@@ -2,9 +2,10 @@
 // Why a site step failed, said on standard error beside the window's own
 // failure line, so that a failure on the brokerage's own pages can be
 // understood from a user's report: the element of the page model the step
-// was about, the WebDriver error, and the path and title of the page the
-// session stood on. Never a typed value, the page's text or an error's own
-// message (which may quote the page), and never a value of the account file.
+// was about, the WebDriver error, the path and title of the page the session
+// stood on and the start of its visible text (every value of the account
+// file blanked, so nothing typed from it shows). Never an error's own
+// message, and never a value of the account file.
 #include <exception>
 #include <string>
 

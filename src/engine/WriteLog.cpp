@@ -5,3 +5,5 @@
 void Smbc_WriteLog(const std::string& message) {
   tavelune::LogLine(tavelune::FormatTimestamp(tavelune::EngineClock().Now()) + ", " + message);
 }
+
+std::string Smbc_GetLastJobDetails() { return tavelune::JobRecord(); }

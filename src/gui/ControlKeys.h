@@ -30,5 +30,6 @@ inline constexpr const char* MENU_LOGCLEAR = "::MENU_LOGCLEAR::";
 inline constexpr const char* MENU_EXIT = "::MENU_EXIT::";
 inline constexpr const char* MENU_MANUAL = "::MENU_MANUAL::";
 inline constexpr const char* MENU_VERSION = "::MENU_VERSION::";
+inline constexpr const char* MENU_COPYDETAILS = "::MENU_COPYDETAILS::";
 
 }  // namespace tavelune::gui

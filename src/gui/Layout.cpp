@@ -163,6 +163,7 @@ void BuildMenuBar(QMainWindow& window) {
   QMenu* help = Menu(window, "ヘルプ(&H)");
   AddMenuItem(window, *help, "オンラインマニュアル (&M)", MENU_MANUAL);
   AddMenuItem(window, *help, "バージョン情報 (&A)", MENU_VERSION);
+  AddMenuItem(window, *help, "直近の処理の詳細をコピー (&D)", MENU_COPYDETAILS);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "gui/MenuActions.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QUrl>
 
 #include "BuildConfig.h"
+#include "engine/Log.h"
+#include "engine/SmbcApi.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 #include "gui/Theme.h"
@@ -34,6 +38,16 @@ namespace gui {
 
 void ClearOutputPane(QMainWindow& window) {
   if (auto* pane = window.findChild<QPlainTextEdit*>(QString::fromUtf8(KEY_LOG))) pane->clear();
+}
+
+void CopyLastJobDetails(QMainWindow&) {
+  const std::string details = Smbc_GetLastJobDetails();
+  if (details.empty()) {
+    LogLine("コピーする処理の詳細がありません");
+    return;
+  }
+  QGuiApplication::clipboard()->setText(QString::fromStdString(details));
+  LogLine("直近の処理の詳細をクリップボードにコピーしました");
 }
 
 void OpenManual() {

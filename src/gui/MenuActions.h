@@ -9,5 +9,8 @@ void ClearOutputPane(QMainWindow& window);
 void OpenManual();
 // Shows the version box and returns once the user has dismissed it.
 void ShowVersionBox(QMainWindow& window);
+// Puts every line of the last job, with the details of its failures, on the
+// clipboard, and says so in the pane: the program writes no file of them.
+void CopyLastJobDetails(QMainWindow& window);
 
 }  // namespace tavelune::gui

@@ -37,6 +37,7 @@ constexpr MenuItem kMenuItems[] = {
     {MENU_EXIT, [](QMainWindow& window) { window.close(); }},
     {MENU_MANUAL, [](QMainWindow&) { OpenManual(); }},
     {MENU_VERSION, ShowVersionBox},
+    {MENU_COPYDETAILS, CopyLastJobDetails},
 };
 
 }  // namespace

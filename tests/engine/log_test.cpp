@@ -79,3 +79,29 @@ TEST(LogSink, WithoutAListenerLinesStillGoToStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JobRecord, HoldsTheWindowsAndTheDiagnosticLinesOfTheLastJobOnly) {
+  testing_support::LogCapture log;
+  tavelune::LogLine("an earlier job's line");
+  tavelune::StartJobRecord();
+  tavelune::LogLine("NG:在庫数の取得処理に失敗");
+  tavelune::DiagnosticLine("detail: element StockPage.sellableQuantity");
+  EXPECT_EQ(Smbc_GetLastJobDetails(),
+            "NG:在庫数の取得処理に失敗\ndetail: element StockPage.sellableQuantity\n");
+}
+
+TEST(JobRecord, KeepsTheLatestLinesOfAJobThatWritesMany) {
+  testing_support::LogCapture log;
+  tavelune::StartJobRecord();
+  for (std::size_t i = 0; i <= tavelune::kJobRecordLines; ++i)
+    tavelune::DiagnosticLine("line " + std::to_string(i));
+  const std::string record = Smbc_GetLastJobDetails();
+  EXPECT_EQ(record.find("line 0\n"), std::string::npos);
+  EXPECT_EQ(record.rfind("line 1\n", 0), 0u);
+  EXPECT_NE(record.find("line " + std::to_string(tavelune::kJobRecordLines) + "\n"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -283,7 +283,7 @@ TEST_F(CrossOrderTest, AFailedStepSaysWhyOnStandardErrorOnlyAndWithoutSecrets) {
   const std::string stderrText = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(stderrText, ::testing::HasSubstr(
                               "NG:一般信用売りの処理に失敗\ndetail: element SellEntryPage.suryo, "
-                              "error no such element, page /Top/ \"練習証券\"\n"));
+                              "error no such element, page /Top/ \"練習証券\", text \""));
   // The buy never reached the site: its line has no page of its own to tell of.
   EXPECT_THAT(stderrText, ::testing::HasSubstr("NG:制度信用買いの処理に失敗\n"));
   for (const auto& line : log.Messages()) EXPECT_EQ(line.rfind("detail:", 0), std::string::npos);

@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -382,8 +384,10 @@ class OrderWindowTest : public QObject {
     };
     QCOMPARE(items(menus[0]), (QStringList{U("出力結果クリア (&C) ::MENU_LOGCLEAR::"),
                                            U("終了 (&F) ::MENU_EXIT::")}));
-    QCOMPARE(items(menus[1]), (QStringList{U("オンラインマニュアル (&M) ::MENU_MANUAL::"),
-                                           U("バージョン情報 (&A) ::MENU_VERSION::")}));
+    QCOMPARE(items(menus[1]),
+             (QStringList{U("オンラインマニュアル (&M) ::MENU_MANUAL::"),
+                          U("バージョン情報 (&A) ::MENU_VERSION::"),
+                          U("直近の処理の詳細をコピー (&D) ::MENU_COPYDETAILS::")}));
   }
 
   void versionBox() {
@@ -414,6 +418,21 @@ class OrderWindowTest : public QObject {
     QCOMPARE(opened, QList<QUrl>{QUrl(QString("https://") + TAVELUNE_MANUAL_HOST + "/tavelune/")});
     QTest::qWait(50);
     QVERIFY(guitest::PaneLines(*window_).isEmpty());
+  }
+
+  // Standard error reaches nobody from a Windows program without a console:
+  // the last job's lines and their details go to the clipboard instead.
+  void lastJobDetailsAreCopiedWithWhatOnlyStandardErrorShowed() {
+    tavelune::StartJobRecord();
+    tavelune::LogLine("NG:一般信用売りの処理に失敗");
+    tavelune::DiagnosticLine("detail: element OrderConfirmationPage.orderSubmit, error timeout");
+    QGuiApplication::clipboard()->clear();
+    window_->findChild<QAction*>("::MENU_COPYDETAILS::")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             U("NG:一般信用売りの処理に失敗\n"
+               "detail: element OrderConfirmationPage.orderSubmit, error timeout\n"));
+    QTRY_VERIFY(guitest::PaneLines(*window_).contains(
+        U("直近の処理の詳細をクリップボードにコピーしました")));
   }
 
   void clearingThePaneStartsItAfresh() {
