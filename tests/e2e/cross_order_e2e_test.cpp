@@ -266,6 +266,17 @@ const PreparedFallbackRow kPreparedFallbacks[] = {
              kUsualSell,
              kUsualBuy}),
      {"サイトのログイン状態が切れていたため、ログインし直します", "OK:SMBC日興証券へログイン成功"}},
+    // The prepared post meets the first error, the usual path's post the
+    // second; the buy starts again from the stock page and stands.
+    {"BuyPostAnsweredWithAnErrorTwice",
+     "{}",
+     R"({"/Order/buy/confirm/": {"status": 503, "times": 2}})",
+     Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/", "POST /Order/sell/submit/",
+              "POST /Order/buy/confirm/", "GET /Order/", "GET /Order/buy/",
+              "POST /Order/buy/confirm/", "GET /Stock/7203/"},
+             kUsualBuy}),
+     {"サイトがエラーまたは混雑の画面を返したため、間をおいて注文画面を開き直します",
+      "OK:証券コード:7203を100株分、制度信用買いが完了しました"}},
     {"BuyPostAnsweredWithAnError",
      "{}",
      R"({"/Order/buy/confirm/": {"status": 500, "times": 1}})",
