@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -174,7 +175,8 @@ bool PostPreparedForm(const std::string& window, const loc::Element& codeField,
 // that both legs start from; without one known, nothing is tried again.
 void BackToStockPage() {
   auto* session = tavelune::CurrentSiteSession();
-  if (!session || session->stockPageUrl.empty()) throw tavelune::SiteAnsweredAnError();
+  if (!session || session->stockPageUrl.empty())
+    throw std::runtime_error("no page of the order to start again from");
   const std::string url = session->stockPageUrl;
   tavelune::RunPageStep([&] { tavelune::Driver().Navigate(url); }, loc::kOrderMenuLink);
 }
@@ -203,9 +205,12 @@ tavelune::OrderOutcome PlaceLeg(Leg leg, const std::string& stockCode, const std
     }
     tavelune::RepeatFromStart(usual, BackToStockPage);
   };
-  const tavelune::OrderForms forms{loc::kOrderSubmit,
-                                   loc::kConfirmOrderButton,
-                                   {stockCode, tavelune::WholeNumberValue(stockNum)}};
+  // The buy's receipt must not be the sell's: the legs share code and count.
+  const tavelune::OrderForms forms{
+      loc::kOrderSubmit,
+      loc::kConfirmOrderButton,
+      {stockCode, tavelune::WholeNumberValue(stockNum),
+       leg == Leg::Buy ? tavelune::LastPlacedOrderNumber() : std::string()}};
   return tavelune::RunOrderSteps([&] { tavelune::WithSessionRenewal(toConfirmation); }, forms,
                                  lines);
 }
@@ -310,6 +315,7 @@ void Smbc_GetStockNum(const Param& param) {
   const auto stockNum = tavelune::ParamText(param, tavelune::KEY_STOCKNUM);
   const ForgetPreparedForms forget;
   tavelune::StartRepeatBudget(tavelune::kBudgetBeforeTheSell);
+  if (auto* session = tavelune::CurrentSiteSession()) session->stockPageUrl.clear();
 
   std::string inventory = kFailedInventory;
   tavelune::RunSiteSteps([&] { inventory = ReadInventory(param, stockCode, stockNum); },

@@ -1,4 +1,6 @@
 // Genbiki and genwatashi: the two delivery orders that close a cross position.
+#include <stdexcept>
+
 #include "engine/EngineState.h"
 #include "engine/Log.h"
 #include "engine/OrderSubmit.h"
@@ -79,7 +81,8 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
         // The confirm places nothing: an error answer is met as a person
         // would, from the stock page's position step again.
         tavelune::RepeatFromStart(toConfirmation, [&] {
-          if (!tavelune::IsSiteAddress(stockUrl)) throw tavelune::SiteAnsweredAnError();
+          if (!tavelune::IsSiteAddress(stockUrl))
+            throw std::runtime_error("no page of the order to start again from");
           tavelune::RunPageStep([&] { page.Navigate(stockUrl); }, kind.positionStep);
           page.Click(kind.positionStep);
         });

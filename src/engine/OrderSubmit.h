@@ -35,6 +35,10 @@ struct OrderForms {
 // follows) and judges the page that follows (ReceiptCheck.h). Never throws.
 OrderOutcome SubmitOrder(const OrderForms& forms) noexcept;
 
+// The order number on the receipt last judged placed: the sell's, when its
+// buy is judged.
+std::string LastPlacedOrderNumber();
+
 // On the confirmation page, before the trading password: throws unless the
 // page shows the stock code and, when given, the share count (see
 // ConfirmationCheck.h). Nothing has been sent to the site by then.

@@ -5,6 +5,7 @@
 // that the order was taken with none that it was not.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavelune {
@@ -21,14 +22,25 @@ enum class ReceiptReading {
 struct ExpectedOrder {
   std::string_view stockCode;
   std::optional<std::int64_t> shares;
+  // The number on an earlier leg's receipt (the sell's, for its buy): a page
+  // that shows it speaks of that order, not of this one.
+  std::string notNumber = {};
 };
 
+// Accepted needs a number, the order and acceptance, and none of the phrases
+// by which a site refuses an order (受付できません, 発注できません, すでに
+// 送信...); words that notices share with refusals (できません, 不正, エラー...)
+// make only a page without a number a refusal.
 ReceiptReading ReadReceipt(std::string_view pageText, const ExpectedOrder& order);
+
+// The first order number the text shows (ShowsOrderNumber's), in ASCII
+// digits; empty for none.
+std::string OrderNumberShown(std::string_view pageText);
 
 // Whether the text shows an order number: a label such as 注文番号 or 受付番号,
 // standing as a label of its own (not the tail of 前回の注文番号), then a
-// colon or blanks at most, then a run of digits that ends the value. Digits
-// compare after folding full-width forms.
+// colon, a closing bracket, 「は」 or blanks at most, then a run of digits
+// that ends the value. Digits compare after folding full-width forms.
 bool ShowsOrderNumber(std::string_view pageText);
 
 // The words that say an order was taken, and those that say it was not;

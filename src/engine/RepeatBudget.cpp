@@ -12,6 +12,8 @@ namespace {
 struct Budget {
   LocalTime started{};
   LocalTime deadline{};
+  std::chrono::milliseconds length{0};
+  std::chrono::milliseconds paused{0};  // bounds the repeats whatever the clock does
   int repeats = 0;
 };
 Budget gBudget;
@@ -26,16 +28,19 @@ std::chrono::milliseconds PauseBeforeRepeat(int repeat) {
 
 void StartRepeatBudget(std::chrono::milliseconds length) {
   const LocalTime now = EngineClock().Now();
-  gBudget = {now, now + length, 0};
+  gBudget = {now, now + length, length, std::chrono::milliseconds{0}, 0};
 }
 
 bool MayRepeat() {
-  return EngineClock().Now() + PauseBeforeRepeat(gBudget.repeats + 1) < gBudget.deadline;
+  const auto pause = PauseBeforeRepeat(gBudget.repeats + 1);
+  return EngineClock().Now() + pause < gBudget.deadline && gBudget.paused + pause < gBudget.length;
 }
 
 void PauseForRepeat() {
   ++gBudget.repeats;
-  EngineClock().Sleep(PauseBeforeRepeat(gBudget.repeats));
+  const auto pause = PauseBeforeRepeat(gBudget.repeats);
+  gBudget.paused += pause;
+  EngineClock().Sleep(pause);
 }
 
 std::string RepeatSummary() {

@@ -14,6 +14,25 @@ namespace {
 constexpr std::size_t kTitleLimit = 80;
 constexpr std::size_t kTextLimit = 300;
 
+// Every run of five or more digits blanked: an account number may stand on
+// a page in a form the account file does not hold it in (zero-padded, with
+// the branch before it), and nothing such may reach a report.
+std::string WithoutLongNumbers(const std::string& text) {
+  std::string kept;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const bool digit = i < text.size() && text[i] >= '0' && text[i] <= '9';
+    if (digit) {
+      ++run;
+      continue;
+    }
+    kept += run >= 5 ? std::string("#####") : text.substr(i - run, run);
+    run = 0;
+    if (i < text.size()) kept += text[i];
+  }
+  return kept;
+}
+
 // The page's text on one line: every run of blanks one space.
 std::string OneLine(const std::string& text) {
   std::string line;
@@ -85,7 +104,7 @@ void Scrub(std::string& line) {
     if (!value.is_string()) continue;
     const std::string secret = value.get<std::string>();
     if (secret.empty()) continue;
-    for (auto at = line.find(secret); at != std::string::npos; at = line.find(secret, at))
+    for (auto at = line.find(secret); at != std::string::npos; at = line.find(secret, at + 3))
       line.replace(at, secret.size(), "***");
   }
 }
@@ -116,7 +135,7 @@ std::string StepFailureDetail(std::exception_ptr failure) noexcept {
                                    : "(not the site's) " + url.substr(0, url.find_first_of("?#"))) +
                " \"" + Shortened(browser.Title(), kTitleLimit) + "\"";
         // Blanked before it is cut, so that no value is cut out of its blanking.
-        std::string text = OneLine(browser.PageText());
+        std::string text = WithoutLongNumbers(OneLine(browser.PageText()));
         Scrub(text);
         page += ", text \"" + Shortened(text, kTextLimit) + "\"";
       } catch (...) {

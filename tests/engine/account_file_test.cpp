@@ -47,8 +47,18 @@ TEST_P(AccountFileRead, ReportsTheOutcomeInOneLineAndNoValue) {
   const std::string err = ::testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(result, c.readable ? RET_OK : RET_NG);
-  EXPECT_THAT(log.Messages(), ElementsAre(c.readable ? "口座情報を読み込み完了"
-                                                     : "NG:smbc_info.jsonファイルの読み込み失敗"));
+  const auto lines = log.Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            c.readable ? "口座情報を読み込み完了" : "NG:smbc_info.jsonファイルの読み込み失敗");
+  // A failed read says which of the two it was, and where the file was looked for.
+  if (!c.readable) {
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string reason = c.exists ? "smbc_info.jsonをJSON（UTF-8、BOMなし）として読めません"
+                                        : "smbc_info.jsonが見つかりません";
+    EXPECT_EQ(lines[1].rfind(reason + "。読み込んだフォルダ: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(work.Path().filename().string()), std::string::npos) << lines[1];
+  }
   if (!c.readable) {
     EXPECT_EQ(tavelune::AccountRecord(), (nlohmann::json{{"earlier", "record"}}));
   }
@@ -72,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Truncated", kGood.substr(0, kGood.size() - 2), true, false},
         FileCase{"Empty", "", true, false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AccountFile, AReadableFileWithoutAMemberSaysWhichInOneLineWithoutAnyValue) {
+  TempWorkDir work;
+  work.Write("smbc_info.json", R"({"Shiten_No": "s3cret-branch", "Kouza_no": "s3cret-acct",
+                                   "PassWard": "s3cret-pw", "Tori_PassWard": 12345})");
+  LogCapture log;
+  EXPECT_EQ(Smbc_ReadFiles({}), RET_OK);
+  EXPECT_THAT(log.Messages(),
+              ElementsAre("口座情報を読み込み完了",
+                          "NG:smbc_info.jsonに文字列の項目がありません: Tori_PassWard"));
+  EXPECT_EQ(log.All().find("12345"), std::string::npos);
+}
 
 TEST(AccountFile, AnEditedFileTakesEffectWithTheNextRead) {
   TempWorkDir work;

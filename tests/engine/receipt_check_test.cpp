@@ -28,6 +28,9 @@ TEST_P(ReceiptReadingTest, JudgesByTheWordsOfThePage) {
 constexpr auto kAccepted = ReceiptReading::Accepted;
 constexpr auto kRefused = ReceiptReading::Refused;
 constexpr auto kSilent = ReceiptReading::Silent;
+// A refusal that shows a number (the order it speaks of may be another) says
+// nothing sure of this one.
+constexpr auto kRefusedWithANumber = ReceiptReading::Silent;
 
 INSTANTIATE_TEST_SUITE_P(
     Receipts, ReceiptReadingTest,
@@ -57,6 +60,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiptCase{"TermsOfTheOrderAreNoRefusal",
                     "ご注文を受け付けました。 注文番号: 100002 1001 100株 有効期限 当日中 "
                     "返済期限 6ヶ月",
+                    100, kAccepted},
+        // What real receipts print around the order says nothing against it.
+        ReceiptCase{
+            "DisclaimersAndBanners",
+            "不正アクセスにご注意ください\nご注文を受け付けました。\n注文番号: 100004\n"
+            "1001 100株\n※この画面では注文の訂正・取消はできません。\n"
+            "保証金が不足した場合は追加保証金が必要です。約定しなかった注文は無効となります。"
+            "\n時間外取引のご案内\nエラーが発生した場合はお問い合わせください",
+            100, kAccepted},
+        ReceiptCase{"BulletBeforeTheLabel",
+                    "ご注文を受け付けました。\n・注文番号：100005\n1001 100株", 100, kAccepted},
+        ReceiptCase{"BracketedLabel", "ご注文を受け付けました。 【注文番号】100006 1001 100株", 100,
+                    kAccepted},
+        ReceiptCase{"SecondLabelInBrackets",
+                    "ご注文を受け付けました。 注文番号（受付番号）：100007 1001 100株", 100,
+                    kAccepted},
+        ReceiptCase{"NumberInASentence", "ご注文番号は100008です。ご注文を承りました。 1001 100株",
+                    100, kAccepted},
+        ReceiptCase{"NumberBeforeAFullStop", "ご注文を受け付けました。注文番号: 100009. 1001 100株",
                     100, kAccepted},
         ReceiptCase{"DeliveryWithoutACount",
                     "現引のご注文を受け付けました。 受付番号: 100003 銘柄コード 1001", std::nullopt,
@@ -98,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kSilent},
         ReceiptCase{"AnEarlierOrdersNumber",
                     "前回の注文番号: 100000\nご注文を受け付けました。 1001 100株", 100, kSilent},
-        ReceiptCase{"NumberOfAnOrderThatCannotBeChanged",
-                    "注文番号: 100000 の注文は受付済みのため訂正できません。 1001 100株", 100,
-                    kSilent},
+        ReceiptCase{"NumberOfAnOrderAlreadySent",
+                    "注文番号: 100000 の注文はすでに送信されています。受付済みです。 1001 100株",
+                    100, kSilent},
         ReceiptCase{"ADateForANumber", "ご注文を受け付けました。 注文番号: 2026/12/18 1001 100株",
                     100, kSilent},
         ReceiptCase{"LettersInTheNumber", "ご注文を受け付けました。 注文番号: A100001 1001 100株",
@@ -113,8 +135,31 @@ INSTANTIATE_TEST_SUITE_P(
                     kSilent},
         ReceiptCase{"OnlyTheServiceHours", "受付時間 8:00〜 注文番号: 100001 1001 100株", 100,
                     kSilent},
+        ReceiptCase{"TheDaysAcceptanceHasEnded",
+                    "注文番号: 100001 1001 100株 本日の受付は終了しました", 100,
+                    kRefusedWithANumber},
+        ReceiptCase{"ANotOnlyOrderPhraseWithANumber",
+                    "ご注文を受け付けました。注文番号: 100001 1001 100株 この銘柄は発注できません",
+                    100, kSilent},
         ReceiptCase{"BusyPage", "ただいまアクセスが集中しています。しばらくしてから", 100, kSilent},
         ReceiptCase{"NothingAtAll", "", 100, kSilent}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The buy and the sell share their code and count: a page after the buy's
+// submit that shows the sell's number (an order list, a notice of the order
+// already taken) is no receipt of the buy.
+TEST(ReceiptReadingOfALaterLeg, TheNumberOfAnEarlierLegsReceiptIsNotThisOrders) {
+  const char* text = "同一銘柄の注文を既に受け付けています。注文番号: 100001 1001 100株";
+  EXPECT_EQ(tavelune::ReadReceipt(text, {"1001", 100, "100001"}), kSilent);
+  EXPECT_EQ(tavelune::ReadReceipt("ご注文を受け付けました。注文番号: 100002 1001 100株",
+                                  {"1001", 100, "100001"}),
+            kAccepted);
+}
+
+TEST(ReceiptReadingOfALaterLeg, TheFirstLabelledNumberIsTheOrdersNumber) {
+  EXPECT_EQ(tavelune::OrderNumberShown("前回の注文番号: 1 注文番号：１００００２ 受付番号 3"),
+            "100002");
+  EXPECT_EQ(tavelune::OrderNumberShown("注文番号: -"), "");
+}
 
 }  // namespace

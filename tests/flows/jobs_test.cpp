@@ -44,7 +44,10 @@ class JobTest : public FlowFixture {
 TEST_F(JobTest, MissingAccountFileEndsTheJobBeforeAnyBrowser) {
   Smbc_SetExeFlag(true);
   Smbc_ExeJob(CrossParam());
-  EXPECT_THAT(log.Messages(), ElementsAre("NG:smbc_info.jsonファイルの読み込み失敗"));
+  const auto lines = log.Messages();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "NG:smbc_info.jsonファイルの読み込み失敗");
+  EXPECT_EQ(lines[1].rfind("smbc_info.jsonが見つかりません。", 0), 0u);
   EXPECT_EQ(site.sessionsOpened, 0);
   EXPECT_FALSE(Smbc_GetExeFlag());
 }

@@ -161,7 +161,8 @@ class WindowEventsTest : public QObject {
     QFETCH(QString, startLine);
     guitest::TypeInto(*window_, KEY_STOCKCODE, "7203");
     guitest::Press(*window_, qPrintable(key));
-    QTRY_COMPARE(guitest::PaneLines(*window_).size(), 2);
+    // The read's failure and the line that says which failure it was.
+    QTRY_COMPARE(guitest::PaneLines(*window_).size(), 3);
     const QStringList lines = guitest::PaneLines(*window_);
     QCOMPARE(lines[0], startLine);
     const QRegularExpression jobLine(

@@ -27,13 +27,15 @@ bool HasAttributes(const std::string& html) {
 
 // 100005..100009 meets each of the five layouts once.
 TEST(VariedReceipt, EveryLayoutShowsTheNumberAndTheOrderWithoutAnIdOrClass) {
-  const std::string wideFirstDigit = "\xEF\xBC\x91";  // full-width 1
   for (long long number = 100005; number < 100010; ++number) {
     const std::string page = practice::VariedReceipt(ElementFilter(), Booked(number), "練習");
     SCOPED_TRACE(page);
     EXPECT_FALSE(HasAttributes(page));
+    std::string wide;  // the number in full-width digits, U+FF10 + n
+    for (char c : std::to_string(number))
+      wide += "\xEF\xBC" + std::string(1, static_cast<char>(0x90 + (c - '0')));
     const bool ascii = page.find(std::to_string(number)) != std::string::npos;
-    EXPECT_TRUE(ascii || page.find(wideFirstDigit) != std::string::npos);
+    EXPECT_TRUE(ascii || page.find(wide) != std::string::npos);
     EXPECT_NE(page.find("7203"), std::string::npos);
     EXPECT_NE(page.find("1,200株"), std::string::npos);
   }
@@ -57,7 +59,12 @@ TEST(VariedRefusal, EveryLookAlikeShowsTheRefusalAndTheOrderButNoNumberOfIt) {
     EXPECT_FALSE(HasAttributes(page));
     EXPECT_NE(page.find("取引時間外です。"), std::string::npos);
     EXPECT_NE(page.find("7203"), std::string::npos);
-    EXPECT_EQ(page.find("10000"), page.find("100000"));  // at most an earlier order's number
+    // At most an earlier order's number, under its own label.
+    const auto earlier = page.find("100000");
+    if (earlier != std::string::npos) {
+      EXPECT_NE(page.find("前回の注文番号: 100000"), std::string::npos);
+    }
+    EXPECT_EQ(page.find("100001"), std::string::npos);
   }
 }
 

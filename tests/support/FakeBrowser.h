@@ -57,8 +57,10 @@ struct FakeSite {
   // the session so far (so the page shows the order as it was entered).
   std::optional<std::string> pageText;
   // What a receipt says above the order it shows (every text typed in its
-  // window): a page after a submit the site did not refuse.
-  std::string receiptWords = "ご注文を受け付けました。\n注文番号: 100001\n";
+  // window): a page after a submit the site did not refuse. "{n}" is the
+  // order number, a new one for every submit.
+  std::string receiptWords = "ご注文を受け付けました。\n注文番号: {n}\n";
+  int submitsSeen = 0;
   bool fieldsEmptied = false;      // the page reloaded itself: every field is empty again
   std::function<void()> onReload;  // e.g. to let an error answer pass
   // Clicks (or kReload) after which the site answers its login form (it
@@ -130,6 +132,7 @@ class FakeSession final : public browser::Session {
     Find(locator);
     site_.Record("click " + Describe(locator));
     W().submitted = locator.value;
+    W().receiptNumber = ++site_.submitsSeen;
     W().url.clear();
     W().fields.clear();
     W().sessionEnded = FaultsHere() && site_.loginFormAfter.count(locator.value) > 0;
@@ -176,7 +179,11 @@ class FakeSession final : public browser::Session {
     namespace loc = tavelune::locators;
     const bool submitted =
         W().submitted == loc::kOrderSubmit.value || W().submitted == loc::kDeliverySubmit.value;
-    return submitted && !site_.ordersRefused ? site_.receiptWords + W().typed : W().typed;
+    if (!submitted || site_.ordersRefused) return W().typed;
+    std::string words = site_.receiptWords;
+    if (const auto at = words.find("{n}"); at != std::string::npos)
+      words.replace(at, 3, std::to_string(100000 + W().receiptNumber));
+    return words + W().typed;
   }
   bool IsPresent(const browser::Locator& locator) override {
     Use();
@@ -268,6 +275,7 @@ class FakeSession final : public browser::Session {
   // What one window of the session shows.
   struct Window {
     std::string submitted;                      // the submit that led to its page, if any
+    int receiptNumber = 0;                      // the number its receipt shows, less 100000
     std::string url;                            // the address it was navigated to, if any
     std::string typed;                          // every text typed in it
     std::map<std::string, std::string> fields;  // what each field of its page holds
