@@ -97,7 +97,9 @@ std::unique_ptr<QApplication> StartUiDump() {
 }  // namespace
 #endif
 
-int main() {
+// With arguments: on Windows, Qt's headers rename main to the qMain(int, char**)
+// that Qt's WinMain (Qt6::EntryPoint) calls.
+int main(int, char**) {
 #if TAVELUNE_PRACTICE
   std::unique_ptr<QApplication> dumping;
   if (const char* asked = std::getenv("TAVELUNE_UI_DUMP"); asked && *asked == '1') {
