@@ -40,7 +40,12 @@ trap "exit 143" TERM INT
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${DISPLAY:-}" ]; then import -display "$DISPLAY" -window root "$artefacts/windows-zip-failure.png" 2>/dev/null || true; fi
-  [ -f "$work/stderr" ] && { echo "--- program's stderr (last lines, loader trace left out):" >&2; grep -v ':loaddll:' "$work/stderr" | tail -60 >&2; }
+  if [ -f "$work/stderr" ]; then
+    echo "--- the window's last dump:" >&2
+    dump >&2
+    echo "--- the program's other stderr lines (loader trace left out):" >&2
+    tr -d '\r' <"$work/stderr" | sed '/^UIDUMP begin/,/^UIDUMP end/d' | grep -v ':loaddll:' | tail -30 >&2
+  fi
   exit 1
 }
 # wait_for <seconds> <command...>: polls the condition every 0.2 s until it
@@ -86,14 +91,21 @@ WINEDEBUG=-all timeout 60 "$wineserver" -w || fail "the prefix's wineserver did 
 cat >"$work/run/smbc_info.json" <<'JSON'
 {"Shiten_No": "000", "Kouza_no": "0000000", "PassWard": "test", "Tori_PassWard": "test"}
 JSON
-(cd "$work/run" && exec env -i HOME="$work/home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
+# The service hours follow the PC's clock (the nightly stop 02:00-05:00 and
+# the weekday pauses): the program's local time is put at 08:xx, outside all
+# of them, whatever the hour, so that the job goes on to start Chrome.
+utc_hour=$((10#$(date -u +%H)))
+offset=$(((8 - utc_hour + 24) % 24))
+[ $offset -gt 12 ] && offset=$((offset - 24))
+tz="TST$((-offset))"
+(cd "$work/run" && exec env -i TZ="$tz" HOME="$work/home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
   WINEPREFIX="$WINEPREFIX" WINEARCH=win64 WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
   WINEDEBUG=fixme-all,+loaddll LANG=ja_JP.UTF-8 TAVELUNE_UI_DUMP=1 \
   "$wine" "$top/tavelune.exe" >"$work/stdout" 2>"$work/stderr") &
 app_pid=$!
 
-# The last complete dump.
-dump() { awk '/^UIDUMP begin/{n=0; delete b} {b[n++]=$0} /^UIDUMP end/{m=n; for(i=0;i<n;i++) d[i]=b[i]} END{for(i=0;i<m;i++) print d[i]}' "$work/stderr"; }
+# The last complete dump (stderr is in text mode on Windows: \r\n).
+dump() { tr -d '\r' <"$work/stderr" | awk '/^UIDUMP begin/{n=0; delete b} {b[n++]=$0} /^UIDUMP end/{m=n; for(i=0;i<n;i++) d[i]=b[i]} END{for(i=0;i<m;i++) print d[i]}'; }
 # control <key>: the control's dump line, by its key.
 control() { dump | awk -F'\t' -v key="$1" '$2 == key {print; exit}'; }
 pane() { control -O_LOG- | cut -f6-; }
@@ -183,6 +195,7 @@ wait "$app_gone_pid" && status=0 || status=$?
 # Wine writes each path as L"Z:\\tmp\\...\\qt6core.dll".
 loaded=$(grep -o 'Loaded L"[^"]*"' "$work/stderr" | sed -e 's/^Loaded L"//; s/"$//' -e 's/\\\\/\//g; s/\\/\//g' |
   tr 'A-Z' 'a-z' | sort -u)
+printf '%s\n' "$loaded" >"$artefacts/windows-zip-loaded-dlls.txt"
 grep -q 'err:module:import_dll' "$work/stderr" && fail "wine could not load a DLL: $(grep 'err:module:import_dll' "$work/stderr" | head -3)"
 while IFS= read -r dll; do
   relative=${dll#"$top"/}
