@@ -103,6 +103,7 @@ tz="TST$((-offset))"
   WINEDEBUG=fixme-all,+loaddll LANG=ja_JP.UTF-8 TAVELUNE_UI_DUMP=1 \
   "$wine" "$top/tavelune.exe" >"$work/stdout" 2>"$work/stderr") &
 app_pid=$!
+started=$SECONDS
 
 # The last complete dump (stderr is in text mode on Windows: \r\n).
 dump() { tr -d '\r' <"$work/stderr" | awk '/^UIDUMP begin/{n=0; delete b} {b[n++]=$0} /^UIDUMP end/{m=n; for(i=0;i<n;i++) d[i]=b[i]} END{for(i=0;i<m;i++) print d[i]}'; }
@@ -112,6 +113,7 @@ pane() { control -O_LOG- | cut -f6-; }
 pane_has() { pane | grep -qF -- "$1"; }
 window_up() { xdotool search --name 'Tavelune' >/dev/null 2>&1 && dump | grep -q '^title'; }
 wait_for 90 window_up || fail "no Tavelune window within 90 s"
+up_after=$((SECONDS - started))
 # The first lines (the ChromeDriver check) come when known; the window is drawn by then.
 wait_for 30 pane_has "ChromeDriver" || fail "the pane never showed the ChromeDriver check's line"
 import -window root "$artefacts/windows-zip-window.png"
@@ -206,4 +208,4 @@ done < <(find "$top" -iname '*.dll' | sort)
 stray=$(grep -E '/(qt6[a-z]*|libstdc\+\+-6|libgcc_s_seh-1|libwinpthread-1|qwindows[a-z]*)\.dll$' <<<"$loaded" |
   grep -viF "/$(basename "$top")/" || true)
 [ -z "$stray" ] || fail "loaded from outside the zip: $stray"
-echo "windows zip: window, empty-code line, job without Chrome and close all as expected; screenshots in $artefacts"
+echo "windows zip: window up after ${up_after} s; window, empty-code line, job without Chrome and close all as expected; screenshots in $artefacts"
