@@ -23,16 +23,18 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
+rm -f "$artefacts/windows-zip-failure.png"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavelune-windows-zip-test.XXXXXX")
 xvfb_pid="" wm_pid="" app_pid=""
 export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
+  set +e
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 20 "$wineserver" -w >/dev/null 2>&1 || true
+  "$wineserver" -k >/dev/null 2>&1
+  timeout 20 "$wineserver" -w >/dev/null 2>&1
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null || true
+  wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
