@@ -340,7 +340,7 @@ void Smbc_GetStockNum(const Param& param) {
     const auto sell = PlaceShortSale(param, stockCode, stockNum);
     if (sell == tavelune::OrderOutcome::Placed) {
       // The short sale stands: its buy is worth trying for far longer.
-      tavelune::StartRepeatBudget(tavelune::kBudgetForTheBuy);
+      tavelune::StartRepeatBudget(tavelune::BuyRepeatBudget());
       const auto buy = PlaceBuy(param, stockCode, stockNum);
       if (buy != tavelune::OrderOutcome::Placed) SayBuyNotPlaced(stockCode, stockNum, buy);
       return;

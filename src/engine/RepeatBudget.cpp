@@ -1,6 +1,7 @@
 #include "engine/RepeatBudget.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/EngineHooks.h"
 
@@ -18,7 +19,16 @@ struct Budget {
 };
 Budget gBudget;
 
+std::atomic<long long> gBuyBudgetMs{0};  // 0: kBudgetForTheBuy
+
 }  // namespace
+
+std::chrono::milliseconds BuyRepeatBudget() {
+  const long long set = gBuyBudgetMs;
+  return set > 0 ? std::chrono::milliseconds(set) : kBudgetForTheBuy;
+}
+
+void SetBuyRepeatBudget(std::chrono::milliseconds length) { gBuyBudgetMs = length.count(); }
 
 std::chrono::milliseconds PauseBeforeRepeat(int repeat) {
   auto pause = kFirstPause;

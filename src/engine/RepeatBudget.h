@@ -20,6 +20,11 @@ inline constexpr std::chrono::milliseconds kBudgetForTheBuy{60'000};
 inline constexpr std::chrono::milliseconds kFirstPause{100};
 inline constexpr std::chrono::milliseconds kLongestPause{2'000};
 
+// The buy's budget in force: kBudgetForTheBuy, unless a test that meets a
+// fault that stays has shortened it (zero puts it back).
+std::chrono::milliseconds BuyRepeatBudget();
+void SetBuyRepeatBudget(std::chrono::milliseconds length);
+
 // The pause before the `repeat`th repeat (1 for the first).
 std::chrono::milliseconds PauseBeforeRepeat(int repeat);
 

@@ -8,6 +8,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/ParamKeys.h"
+#include "engine/RepeatBudget.h"
 #include "engine/SmbcApi.h"
 #include "practice/PracticeSite.h"
 #include "support/AccountFile.h"
@@ -48,6 +49,7 @@ class PracticeFixture : public ::testing::Test {
     Smbc_SetExceptFlag(false);
     WriteAccountFile(E2EState());
     tavelune::SetEngineClock(&clock);
+    tavelune::SetBuyRepeatBudget({});
   }
   void TearDown() override {
     Smbc_Shutdown();

@@ -4,6 +4,7 @@
 
 #include "BrowserProcesses.h"
 #include "engine/EngineHooks.h"
+#include "engine/RepeatBudget.h"
 #include "support/ChromeForTests.h"
 
 namespace testing_support {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr auto kImplicitWait = 1000ms;
 constexpr auto kPageLoadTimeout = 6000ms;
+constexpr auto kBuyBudget = 4000ms;
 constexpr int kSlowPageMs = 8000;
 constexpr int kKillDelayMs = 1200;
 
@@ -33,6 +35,9 @@ void UseMatrixSessionSettings(std::chrono::milliseconds pageLoadTimeout) {
   auto settings = ChromeTestSettings(kImplicitWait);
   settings.pageLoadTimeout = pageLoadTimeout;
   tavelune::SetEngineSessionSettings(settings);
+  // A fault that stays on the buy's pages would be met for the product's
+  // minute; the matrices judge what becomes of it, not how long it is tried.
+  tavelune::SetBuyRepeatBudget(kBuyBudget);
 }
 
 const char* FaultName(Fault fault) {

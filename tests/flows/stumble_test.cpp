@@ -164,6 +164,31 @@ TEST_F(FlowFixture, AnErrorThatStaysIsAskedForAgainAfterGrowingPausesUntilTheBud
   EXPECT_THAT(site.Steps("text"), ::testing::IsEmpty()) << "no wait for the inventory";
 }
 
+// Once the sell stands, its buy is tried for far longer than anything before
+// the sell: a buy late by a minute beats a short sale left alone.
+TEST_F(FlowFixture, ABuyWhosePagesStayAnErrorIsTriedForItsMinuteThenTheLoneSellIsSaid) {
+  int menuClicks = 0;
+  site.onStep = [&](const std::string& step) {
+    if (step == "click " + X(loc::kOrderMenuLink) && ++menuClicks == 2) {
+      site.urlAfter[loc::kOrderMenuLink.value] = "chrome-error://chromewebdata/";
+      site.goneAfter[loc::kOrderMenuLink.value] = kEverything;
+    }
+  };
+  ASSERT_EQ(Smbc_Login({}), RET_OK);
+  const auto start = clock.Now();
+  Smbc_GetStockNum(CrossParam());
+  const auto took = clock.Now() - start;
+  const auto lines = log.Messages();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], "NG:制度信用買いの処理に失敗");
+  EXPECT_EQ(lines.back().rfind("【重要】証券コード:1234の一般信用売り100株だけが発注され", 0), 0u);
+  EXPECT_EQ(site.Steps("click " + X(loc::kOrderSubmit)).size(), 1u) << "the sell's submit only";
+  EXPECT_GT(took, tavelune::kBudgetBeforeTheSell);
+  EXPECT_LE(took, tavelune::kBudgetForTheBuy);
+  // More reloads than the 5 s before a sell allow (five).
+  EXPECT_GT(site.Steps("reload").size(), 5u);
+}
+
 TEST_F(FlowFixture, RefusedCredentialsAfterTheSiteEndedTheSessionAreNotTypedAgain) {
   site.loginFormAfter.insert(loc::kSearchButton.value);
   ASSERT_EQ(Smbc_Login({}), RET_OK);
