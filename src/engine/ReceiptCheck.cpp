@@ -197,11 +197,6 @@ bool SaysAccepted(std::string_view pageText) {
   return ContainsAny(text, kAcceptedWords);
 }
 
-bool SaysRefused(std::string_view pageText) {
-  const std::u32string text = Folded(pageText);
-  return ContainsAny(text, kRefusalPhrases) || ContainsAny(text, kRefusalWords);
-}
-
 ReceiptReading ReadReceipt(std::string_view pageText, const ExpectedOrder& order) {
   const std::u32string text = Folded(pageText);
   const std::string number = Utf8(FirstOrderNumber(text));

@@ -43,10 +43,8 @@ std::string OrderNumberShown(std::string_view pageText);
 // that ends the value. Digits compare after folding full-width forms.
 bool ShowsOrderNumber(std::string_view pageText);
 
-// The words that say an order was taken, and those that say it was not;
-// matched after full-width folding. One place, so that a new wording of the
-// site is one line here and one row of the table test.
+// Whether the words say an order was taken (受付, 承り, 完了...), after the
+// labels and notices that contain 受付 are taken out.
 bool SaysAccepted(std::string_view pageText);
-bool SaysRefused(std::string_view pageText);
 
 }  // namespace tavelune
