@@ -35,8 +35,8 @@ inline constexpr unsigned PAUSE4_SECONDS_END = 1;
 
 namespace tavelune {
 
-inline const char* const kServicePauseLine = "NG:SMBC日興証券サービス中断時間";
-inline const char* const kNightlyStopLine = "NG:2:00~5:00はサービス停止時間です";
+inline constexpr const char* kServicePauseLine = "NG:SMBC日興証券サービス中断時間";
+inline constexpr const char* kNightlyStopLine = "NG:2:00~5:00はサービス停止時間です";
 
 // Inside the nightly stop; the time of day alone decides, on any day.
 bool InNightlyStop(LocalTime time);

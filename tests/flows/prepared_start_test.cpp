@@ -118,6 +118,10 @@ TEST_F(PreparedStartTest, OpensTheFormsAheadAndSendsThreeRequestsForTheSellAndTw
   EXPECT_NE(std::find(sellForm, buyForm, "type " + X(loc::kSellStockCode) + " 1234"), buyForm);
   EXPECT_NE(std::find(buyForm, journal.end(), "type " + X(loc::kBuyStockCodeField) + " 1234"),
             journal.end());
+  // The start reloads the stock page, which would erase a code typed ahead
+  // into its header search: only the walk's search typed it.
+  EXPECT_THAT(site.Steps("type " + X(loc::kSearchInput)),
+              ElementsAre("type " + X(loc::kSearchInput) + " 1234"));
   EXPECT_EQ(Submits(), 2u);
   EXPECT_EQ(site.sessionsOpened, 1);
   EXPECT_FALSE(Smbc_GetExceptFlag());

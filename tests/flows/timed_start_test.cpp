@@ -255,7 +255,9 @@ TEST_F(TimedStartTest, FailedLoginThatRunsIntoTheNightlyStopSaysSoAndGoesOnAtIts
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
                           "NG:2:00~5:00はサービス停止時間です", "OK:SMBC日興証券へログイン成功",
-                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+                          "証券コード:1234, 在庫:500株"));
+  // The login at the end of the stop is the job's fresh session: no second one.
+  EXPECT_EQ(site.sessionsOpened, 2);
 }
 
 TEST_F(TimedStartTest, LoginRetriedAfterTheStartSucceedsAndTheJobGoesOn) {
@@ -268,7 +270,10 @@ TEST_F(TimedStartTest, LoginRetriedAfterTheStartSucceedsAndTheJobGoesOn) {
   EXPECT_THAT(log.Messages(),
               ElementsAre("開始時間になりました", "NG:SMBC日興証券へログイン失敗",
                           "NG:SMBC日興証券へログイン失敗", "OK:SMBC日興証券へログイン成功",
-                          "OK:SMBC日興証券へログイン成功", "証券コード:1234, 在庫:500株"));
+                          "証券コード:1234, 在庫:500株"));
+  // A retried login that succeeds is logged in once: no new Chrome at the inventory.
+  EXPECT_EQ(site.sessionsOpened, 3);
+  EXPECT_EQ(site.sessionsOpen, 1);
 }
 
 TEST_F(TimedStartTest, ChromeThatCannotStartEndsTheTimedJobThroughItsCaller) {
