@@ -27,10 +27,10 @@
 
 #include "browser/ChromeSession.h"
 #include "browser/LocatorQuery.h"
-#include "engine/EngineHooks.h"
-#include "engine/EngineState.h"
-#include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/session/EngineState.h"
+#include "engine/session/Log.h"
 #include "platform/TempDir.h"
 #include "platform/Time.h"
 #include "platform/User.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/holidays.h"
+#include "engine/time/holidays.h"
 
 namespace {
 

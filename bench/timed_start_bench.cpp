@@ -7,8 +7,8 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/StartModes.h"
+#include "engine/start/StartModes.h"
+#include "engine/time/Clock.h"
 #include "platform/ThreadPriority.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "browser/ChromeSession.h"
-#include "engine/EngineHooks.h"
+#include "engine/session/EngineHooks.h"
 #include "platform/User.h"
 
 namespace {

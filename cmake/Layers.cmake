@@ -9,16 +9,18 @@ function(tavelune_layer target)
     get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
   set(root ${PROJECT_BINARY_DIR}/layers/${layer})
-  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.h)
+  # A layer's folders of its own keep their paths: "engine/start/StartModes.h".
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src/${layer}
+       ${PROJECT_SOURCE_DIR}/src/${layer}/*.h)
   set(forwarded)
-  foreach(header IN LISTS headers)
-    get_filename_component(name ${header} NAME)
+  foreach(name IN LISTS headers)
+    set(header ${PROJECT_SOURCE_DIR}/src/${layer}/${name})
     # Written only when it changes, so a configure rebuilds nothing by itself.
     file(CONFIGURE OUTPUT ${root}/${layer}/${name} CONTENT "#include \"@header@\"\n" @ONLY)
     list(APPEND forwarded ${root}/${layer}/${name})
   endforeach()
   # A header that was removed or renamed must not stay reachable.
-  file(GLOB written ${root}/${layer}/*.h)
+  file(GLOB_RECURSE written ${root}/${layer}/*.h)
   foreach(stale IN LISTS written)
     if(NOT stale IN_LIST forwarded)
       file(REMOVE ${stale})

@@ -21,9 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include "PracticeLedger.h"
-#include "engine/EngineHooks.h"
-#include "engine/ServiceHours.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/time/ServiceHours.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Clock.h"
 #include "engine/Param.h"
+#include "engine/time/Clock.h"
 
 class QDialog;
 class QMainWindow;

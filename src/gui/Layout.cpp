@@ -18,7 +18,7 @@
 
 #include "BuildConfig.h"
 #include "engine/Choices.h"
-#include "engine/EngineHooks.h"
+#include "engine/session/EngineHooks.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 #include "gui/OutputPane.h"

@@ -9,8 +9,8 @@
 #include <QUrl>
 
 #include "BuildConfig.h"
-#include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/Log.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 #include "gui/Theme.h"

@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QString>
 
-#include "engine/Log.h"
+#include "engine/session/Log.h"
 
 namespace tavelune::gui {
 namespace {

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 
-#include "engine/EngineHooks.h"
-#include "engine/JobStatus.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/session/JobStatus.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 #include "gui/Theme.h"

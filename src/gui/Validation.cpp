@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include "engine/Log.h"
-#include "engine/Numbers.h"
+#include "engine/session/Log.h"
+#include "engine/text/Numbers.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 

@@ -2,8 +2,8 @@
 
 #include <QMainWindow>
 
-#include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/Log.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 #include "gui/MenuActions.h"

@@ -219,16 +219,37 @@ struct ProcessTree::Impl {
         if (errno == EINTR) continue;
         return;
       }
-      if (watched[1].revents != 0) return;
+      if (watched[1].revents != 0) {
+        // Stopped: what the program wrote before it ended is still in the
+        // pipe, and a reader of its output expects all of it.
+        TakeWhatIsLeft(buffer, sizeof buffer);
+        return;
+      }
       const ssize_t got = read(output, buffer, sizeof buffer);
       if (got == 0) return;
       if (got < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
         return;
       }
-      std::lock_guard lock(outputMutex);
-      const std::size_t room = kCapturedOutputLimit - captured.size();
-      captured.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+      Keep(buffer, got);
+    }
+  }
+
+  void Keep(const char* buffer, ssize_t got) {
+    std::lock_guard lock(outputMutex);
+    const std::size_t room = kCapturedOutputLimit - captured.size();
+    captured.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+  }
+
+  // Reads what the pipe holds now, without waiting for more: a process the
+  // program left behind may keep the pipe open.
+  void TakeWhatIsLeft(char* buffer, std::size_t size) {
+    for (;;) {
+      pollfd watched{output, POLLIN, 0};
+      if (poll(&watched, 1, 0) <= 0 || (watched.revents & POLLIN) == 0) return;
+      const ssize_t got = read(output, buffer, size);
+      if (got <= 0) return;
+      Keep(buffer, got);
     }
   }
 };

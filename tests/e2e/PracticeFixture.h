@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Clock.h"
-#include "engine/EngineHooks.h"
-#include "engine/EngineState.h"
 #include "engine/ParamKeys.h"
-#include "engine/RepeatBudget.h"
 #include "engine/SmbcApi.h"
+#include "engine/pages/RepeatBudget.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/session/EngineState.h"
+#include "engine/time/Clock.h"
 #include "practice/PracticeSite.h"
 #include "support/AccountFile.h"
 #include "support/ChromeForTests.h"

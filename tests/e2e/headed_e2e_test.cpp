@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PracticeFixture.h"
-#include "engine/StartModes.h"
+#include "engine/start/StartModes.h"
 #include "support/HeadedDisplay.h"
 
 namespace {

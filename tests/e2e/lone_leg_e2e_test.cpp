@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "e2e/PracticeFixture.h"
-#include "engine/JobStatus.h"
+#include "engine/session/JobStatus.h"
 
 namespace {
 

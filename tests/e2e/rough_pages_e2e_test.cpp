@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PracticeFixture.h"
-#include "engine/StartModes.h"
+#include "engine/start/StartModes.h"
 
 namespace {
 

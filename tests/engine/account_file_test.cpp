@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/EngineState.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/EngineState.h"
 #include "site/AccountKeys.h"
 #include "support/AccountFile.h"
 #include "support/LogCapture.h"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "engine/ConfirmationCheck.h"
+#include "engine/reading/ConfirmationCheck.h"
 
 namespace {
 

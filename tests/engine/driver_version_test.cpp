@@ -5,7 +5,10 @@
 #include <fstream>
 
 #include "browser/VersionCheck.h"
+#include "engine/SmbcApi.h"
+#include "engine/session/EngineHooks.h"
 #include "platform/Paths.h"
+#include "support/LogCapture.h"
 #include "support/TempWorkDir.h"
 
 namespace {
@@ -89,6 +92,21 @@ TEST_F(FakePrograms, AMismatchIsFoundByRunningBoth) {
 
   settings.chromedriverPath = Script("chromedriver121", "ChromeDriver 121.0.6167.184 (abc)");
   EXPECT_EQ(browser::ChromeDriverVersionProblem(settings), std::nullopt);
+}
+
+TEST_F(FakePrograms, TheWindowsCheckWritesItsLineStampedLikeEveryOther) {
+  const auto kept = tavelune::EngineSessionSettings();
+  browser::SessionSettings settings = kept;
+  settings.chromeBinary = Script("chrome", "Google Chrome 121.0.6167.85 ");
+  settings.chromedriverPath = Script("chromedriver", "ChromeDriver 120.0.6099.109 (abc)");
+  tavelune::SetEngineSessionSettings(settings);
+  testing_support::LogCapture log;
+  Smbc_ChkDriverVersion();
+  tavelune::SetEngineSessionSettings(kept);
+  const auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(testing_support::LogCapture::IsStamped(lines[0])) << lines[0];
+  EXPECT_EQ(log.Messages()[0].rfind("NG:", 0), 0u) << lines[0];
 }
 #endif
 

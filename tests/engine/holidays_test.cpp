@@ -1,4 +1,4 @@
-#include "engine/holidays.h"
+#include "engine/time/holidays.h"
 
 #include <gtest/gtest.h>
 

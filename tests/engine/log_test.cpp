@@ -5,9 +5,9 @@
 #include <clocale>
 #include <thread>
 
-#include "engine/EngineHooks.h"
-#include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/session/Log.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
 

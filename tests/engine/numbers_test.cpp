@@ -1,7 +1,7 @@
 // Reading digits the way the order form and the inventory check do.
 #include <gtest/gtest.h>
 
-#include "engine/Numbers.h"
+#include "engine/text/Numbers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/ReceiptCheck.h"
+#include "engine/reading/ReceiptCheck.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/ServiceHours.h"
+#include "engine/time/ServiceHours.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/EngineHooks.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/EngineHooks.h"
 #include "support/RowNames.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "BuildConfig.h"
 #include "browser/SiteSafety.h"
-#include "engine/EngineHooks.h"
+#include "engine/session/EngineHooks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/StartPhases.h"
+#include "engine/start/StartPhases.h"
 
 namespace {
 
@@ -76,8 +76,9 @@ TEST(StartPhases, ThePassingStartTimeEndsEveryPhaseBeforeItAtTheStartsLogin) {
 TEST(StartPhases, NoWayBackBeforeTheStartOnceItCameAndDoneEndsAll) {
   for (const auto& row : tavelune::StartTransitions()) {
     EXPECT_NE(row.from, P::Done);
-    if (!tavelune::IsBeforeTheStart(row.from))
+    if (!tavelune::IsBeforeTheStart(row.from)) {
       EXPECT_FALSE(tavelune::IsBeforeTheStart(row.to)) << static_cast<int>(row.from);
+    }
   }
 }
 

@@ -2,7 +2,7 @@
 // code point, where Qt is at hand (the window reads numbers the same way).
 #include <gtest/gtest.h>
 
-#include "engine/UnicodeDigits.h"
+#include "engine/text/UnicodeDigits.h"
 
 #if TAVELUNE_COMPARE_WITH_QT
 #include <QChar>

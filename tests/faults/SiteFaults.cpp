@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "BrowserProcesses.h"
-#include "engine/EngineHooks.h"
-#include "engine/RepeatBudget.h"
+#include "engine/pages/RepeatBudget.h"
+#include "engine/session/EngineHooks.h"
 #include "support/ChromeForTests.h"
 
 namespace testing_support {

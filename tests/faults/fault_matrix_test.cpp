@@ -15,7 +15,7 @@
 #include "Invariants.h"
 #include "SiteFaults.h"
 #include "e2e/PracticeFixture.h"
-#include "engine/StartModes.h"
+#include "engine/start/StartModes.h"
 #include "site/PageModel.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Invariants.h"
 #include "e2e/PracticeFixture.h"
-#include "engine/StartModes.h"
+#include "engine/start/StartModes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/ClockOffset.h"
 #include "engine/ParamKeys.h"
+#include "engine/time/ClockOffset.h"
 #include "support/AccountFile.h"
 #include "support/FlowFixture.h"
 #include "support/SntpResponder.h"
@@ -42,6 +42,13 @@ struct OffsetCase {
   bool warns;
 };
 
+// Exact but for how much longer one way took than the other, which is at
+// most the round trip: on loopback well under 10 ms, unless a busy machine
+// held up one way.
+double OffsetBound(const tavelune::ClockOffset& offset) {
+  return std::max(10'000.0, double(offset.roundTrip.count()) / 2 + 1'000.0);
+}
+
 class MeasuredOffsetTest : public ::testing::TestWithParam<OffsetCase> {};
 
 TEST_P(MeasuredOffsetTest, IsTheResponderOffsetWithinTenMilliseconds) {
@@ -49,10 +56,7 @@ TEST_P(MeasuredOffsetTest, IsTheResponderOffsetWithinTenMilliseconds) {
   SntpResponder responder(SntpAnswer::Correct, c.serverAhead);
   const auto offset = tavelune::MeasureClockOffset(Only(responder.Server(), 2000ms));
   ASSERT_TRUE(offset);
-  // Exact but for how much longer one way took than the other, which is at
-  // most the round trip: on loopback well under 10 ms, unless a busy machine
-  // held up one way.
-  const double bound = std::max(10'000.0, double(offset->roundTrip.count()) / 2 + 1'000.0);
+  const double bound = OffsetBound(*offset);
   EXPECT_NEAR(double(offset->pcAhead.count()), double(-c.serverAhead.count()), bound)
       << "round trip " << offset->roundTrip.count() << " us";
   EXPECT_LT(offset->roundTrip, 1s);
@@ -97,7 +101,7 @@ TEST(ClockOffset, TriesTheServersInTurnAndNamesTheOneThatAnswered) {
   const auto offset = tavelune::MeasureClockOffset(settings);
   ASSERT_TRUE(offset);
   EXPECT_EQ(offset->server, "localhost");
-  EXPECT_NEAR(double(offset->pcAhead.count()), -1'000'000.0, 10'000.0);
+  EXPECT_NEAR(double(offset->pcAhead.count()), -1'000'000.0, OffsetBound(*offset));
   EXPECT_EQ(silent.Requests(), 1);
 }
 
@@ -117,7 +121,7 @@ TEST(ClockOffset, SurvivesTheNtpEraBoundary) {
   const auto offset = tavelune::MeasureClockOffset(
       Only(ahead.Server(), 2000ms), [shift] { return std::chrono::system_clock::now() + shift; });
   ASSERT_TRUE(offset);
-  EXPECT_NEAR(double(offset->pcAhead.count()), -2'000'000.0, 10'000.0);
+  EXPECT_NEAR(double(offset->pcAhead.count()), -2'000'000.0, OffsetBound(*offset));
 }
 
 TEST(ClockOffset, ServerListOfTheBuildSetting) {

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/JobStatus.h"
 #include "engine/ParamKeys.h"
+#include "engine/session/JobStatus.h"
 #include "support/AccountFile.h"
 #include "support/FlowFixture.h"
 #include "support/HeldClock.h"

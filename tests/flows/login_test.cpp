@@ -1,7 +1,7 @@
 // Logging in, on a fake browser and a fake clock.
 #include <gmock/gmock.h>
 
-#include "engine/Login.h"
+#include "engine/pages/Login.h"
 
 #include "site/AccountKeys.h"
 #include "support/FlowFixture.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/ParamKeys.h"
-#include "engine/StartModes.h"
+#include "engine/start/StartModes.h"
 #include "support/FlowFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "engine/RepeatBudget.h"
+#include "engine/pages/RepeatBudget.h"
 #include "support/FlowFixture.h"
 
 namespace {

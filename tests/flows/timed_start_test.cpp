@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/ParamKeys.h"
-#include "engine/StartModes.h"
+#include "engine/start/StartModes.h"
 #include "support/FlowFixture.h"
 
 using tavelune::KEY_OPT1;

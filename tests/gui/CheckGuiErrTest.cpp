@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "engine/Log.h"
+#include "engine/session/Log.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 

@@ -11,7 +11,7 @@
 #include <QRect>
 #include <QStringList>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace guitest {
 

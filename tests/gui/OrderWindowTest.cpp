@@ -23,8 +23,8 @@
 
 #include "BuildConfig.h"
 #include "GuiTestSupport.h"
-#include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/Log.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 

@@ -14,9 +14,9 @@
 #include <QWindow>
 
 #include "GuiTestSupport.h"
-#include "engine/EngineHooks.h"
-#include "engine/JobStatus.h"
-#include "engine/Log.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/session/JobStatus.h"
+#include "engine/session/Log.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 

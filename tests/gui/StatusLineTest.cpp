@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "engine/EngineHooks.h"
-#include "engine/JobStatus.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/session/JobStatus.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 

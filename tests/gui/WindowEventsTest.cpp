@@ -17,8 +17,8 @@
 #include <QTimer>
 
 #include "GuiTestSupport.h"
-#include "engine/Log.h"
 #include "engine/SmbcApi.h"
+#include "engine/session/Log.h"
 #include "gui/ControlKeys.h"
 #include "gui/GuiApi.h"
 

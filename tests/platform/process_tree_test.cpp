@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "ChildModes.h"
-#include "engine/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TempDir.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "platform/Process.h"
 #include "platform/WindowsApi.h"
 #include "platform/WindowsJob.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "browser/Session.h"
-#include "engine/Clock.h"
-#include "engine/EngineHooks.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/time/Clock.h"
 #include "site/PageModel.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace testing_support {
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "engine/EngineHooks.h"
-#include "engine/EngineState.h"
-#include "engine/PageSteps.h"
 #include "engine/ParamKeys.h"
 #include "engine/SmbcApi.h"
+#include "engine/pages/PageSteps.h"
+#include "engine/session/EngineHooks.h"
+#include "engine/session/EngineState.h"
 #include "site/PageModel.h"
 #include "support/AccountFile.h"
 #include "support/FakeBrowser.h"

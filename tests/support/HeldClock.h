@@ -7,7 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace testing_support {
 

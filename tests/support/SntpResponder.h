@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ClockOffset.h"
+#include "engine/time/ClockOffset.h"
 #include "platform/UdpSocket.h"
 
 namespace testing_support {

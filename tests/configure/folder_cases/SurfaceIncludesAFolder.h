@@ -1,0 +1,2 @@
+// The public surface includes no folder.
+#include "engine/time/Clock.h"
