@@ -163,4 +163,76 @@ TEST_P(Delivery, WeekdayPauseStopsAfterTheLoginWithTheSessionOpen) {
 INSTANTIATE_TEST_SUITE_P(, Delivery, ::testing::ValuesIn(kDeliveries),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The lookup places nothing, so a delivery meets the site stumbling there as
+// the cross order does: a session the site ended is logged in again in the
+// same browser, an error answer is asked for again, and the order is placed once.
+struct LookupStumble {
+  const char* name;
+  loc::Element clicked;
+  bool sessionEnded;  // else an error answer
+};
+
+const LookupStumble kLookupStumbles[] = {
+    {"SessionEndedAtTheSearch", loc::kSearchButton, true},
+    {"SessionEndedAtTheResult", loc::kSearchResultLink, true},
+    {"ErrorAtTheSearch", loc::kSearchButton, false},
+    {"ErrorAtTheResult", loc::kSearchResultLink, false},
+};
+
+class DeliveryLookupStumble
+    : public FlowFixture,
+      public ::testing::WithParamInterface<std::tuple<DeliveryCase, LookupStumble>> {};
+
+TEST_P(DeliveryLookupStumble, IsMetAsInTheCrossOrderAndTheOrderIsPlacedOnce) {
+  const auto& [delivery, stumble] = GetParam();
+  const std::string clicked = stumble.clicked.value;
+  const std::string positionStep = delivery.positionStep.value;
+  site.onStep = [this, clicked, positionStep, sessionEnded = stumble.sessionEnded,
+                 done = false](const std::string& step) mutable {
+    if (step == "click " + X(loc::kLoginSubmitClass) || step == "reload" ||
+        step.rfind("navigate ", 0) == 0) {
+      // Logged in again, or asked for again: the pages are whole again.
+      if (done) {
+        site.loginFormAfter.clear();
+        site.urlAfter.erase(clicked);
+        site.goneAfter.erase(clicked);
+      }
+    }
+    if (done || step.rfind("click ", 0) != 0 || step.find(clicked) == std::string::npos) return;
+    done = true;
+    if (sessionEnded) {
+      site.loginFormAfter.insert(clicked);
+    } else {
+      site.urlAfter[clicked] = "chrome-error://chromewebdata/";
+      // An error page lacks every element of the site.
+      site.goneAfter[clicked] = {std::string(loc::kSearchInput.value),
+                                 std::string(loc::kSearchResultLink.value),
+                                 std::string(loc::kInventorySpan.value),
+                                 std::string(loc::kOrderMenuLink.value), positionStep};
+    }
+  };
+  delivery.flow(CrossParam("1234", "100"));
+  const char* const loggedIn = "OK:SMBC日興証券へログイン成功";
+  if (stumble.sessionEnded) {
+    EXPECT_THAT(log.Messages(),
+                ElementsAre(loggedIn, "サイトのログイン状態が切れていたため、ログインし直します",
+                            loggedIn, delivery.completion));
+  } else {
+    EXPECT_THAT(
+        log.Messages(),
+        ElementsAre(loggedIn, "サイトがエラーまたは混雑の画面を返したため、同じ画面を開き直します",
+                    delivery.completion));
+  }
+  EXPECT_EQ(site.Steps("click " + X(loc::kDeliverySubmit)).size(), 1u);
+  EXPECT_EQ(site.sessionsOpened, 1) << "no new Chrome for a page that places nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(, DeliveryLookupStumble,
+                         ::testing::Combine(::testing::ValuesIn(kDeliveries),
+                                            ::testing::ValuesIn(kLookupStumbles)),
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).name) +
+                                  std::get<1>(row.param).name;
+                         });
+
 }  // namespace

@@ -57,6 +57,9 @@ void ExeDelivery(const Param& param, const DeliveryKind& kind) {
 
   tavelune::StartRepeatBudget(tavelune::kBudgetBeforeTheSell);
   std::string stockUrl;
+  // The lookup places nothing: as in the cross order, a session the site
+  // ended is logged in again in the same browser, and an error answer is
+  // asked for again, within the budget.
   if (!tavelune::RunSiteSteps(
           [&] {
             tavelune::WithSessionRenewal([&] { tavelune::StockLookup(stockCode); });
