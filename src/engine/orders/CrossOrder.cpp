@@ -82,8 +82,8 @@ void EnterBuy(const Param& param, const std::string& stockCode, const std::strin
 // The forms prepared in this session for this stock and count, if any.
 tavelune::PreparedOrder* PreparedFor(const std::string& stockCode, const std::string& stockNum) {
   auto* session = tavelune::CurrentSiteSession();
-  if (!session || !session->prepared) return nullptr;
-  auto& prepared = *session->prepared;
+  if (!session || !session->headStart.prepared) return nullptr;
+  auto& prepared = *session->headStart.prepared;
   return prepared.stockCode == stockCode && prepared.stockNum == stockNum ? &prepared : nullptr;
 }
 
@@ -92,7 +92,7 @@ tavelune::PreparedOrder* PreparedFor(const std::string& stockCode, const std::st
 // one refused while a page of another window is still being replaced is
 // asked again.
 void FallBack(const std::string& window) {
-  tavelune::CurrentSiteSession()->prepared.reset();
+  tavelune::GiveUpHeadStart();
   Smbc_WriteLog(kFallbackLine);
   constexpr int kSwitches = 3;
   for (int attempt = 1;; ++attempt) {
@@ -303,9 +303,7 @@ std::string ReadInventory(const Param& param, const std::string& stockCode,
 
 // Whatever became of the order, no prepared form of it is posted again.
 struct ForgetPreparedForms {
-  ~ForgetPreparedForms() {
-    if (auto* session = tavelune::CurrentSiteSession()) session->prepared.reset();
-  }
+  ~ForgetPreparedForms() { tavelune::GiveUpHeadStart(); }
 };
 
 }  // namespace

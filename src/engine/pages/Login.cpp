@@ -90,8 +90,7 @@ LoginOutcome LogInAgainInTheSameBrowser(const Param& param) {
   if (RefusedByTheNightlyStop()) return LoginOutcome::NightlyStop;
   // What was typed ahead stood on a page the login replaces; forms prepared
   // in the ended session are never posted.
-  session->typedAheadCode.reset();
-  session->prepared.reset();
+  GiveUpHeadStart();
   return SubmitLoginInCurrentSession();
 }
 

@@ -12,8 +12,9 @@ void StockLookup(const std::string& stockCode) {
   // Typed ahead in this very session (a new session starts without it), and
   // still in the field: a page that reloaded itself or a script may have
   // emptied it since. One look, without the implicit wait.
-  const bool typedAhead = CurrentSiteSession()->typedAheadCode == stockCode;
-  CurrentSiteSession()->typedAheadCode.reset();
+  auto& typed = CurrentSiteSession()->headStart.typedAheadCode;
+  const bool typedAhead = typed == stockCode;
+  typed.reset();
   const bool stillThere = typedAhead && LookAgainOnHiccups([&] {
                                           return page.ValueNow(locators::kSearchInput);
                                         }) == stockCode;
@@ -28,7 +29,7 @@ void TypeStockCodeAhead(const std::string& stockCode) noexcept {
     // login form) must not hold the wait for the start.
     if (!Driver().ValueNow(locators::kSearchInput)) return;
     Driver().Type(locators::kSearchInput, stockCode);
-    CurrentSiteSession()->typedAheadCode = stockCode;
+    CurrentSiteSession()->headStart.typedAheadCode = stockCode;
   } catch (...) {
     // After a failed Type what the field holds is unknown, so the lookup types
     // into it as it always does.

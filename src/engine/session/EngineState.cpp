@@ -38,6 +38,10 @@ std::string AccountValue(const char* key) {
 
 SiteSession* CurrentSiteSession() { return gSiteSession ? &*gSiteSession : nullptr; }
 
+void GiveUpHeadStart() noexcept {
+  if (gSiteSession) gSiteSession->headStart = {};
+}
+
 browser::Session& Driver() {
   if (!gSiteSession) throw browser::Error(browser::ErrorCode::SessionClosed, "no browser session");
   return *gSiteSession->browser;

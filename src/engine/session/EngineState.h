@@ -31,16 +31,23 @@ struct PreparedOrder {
   std::string buyWindow;
 };
 
+// What a timed start did ahead of its start second in this session, which
+// the start's first steps use: made before the start, given up as one.
+struct HeadStart {
+  // The stock code typed ahead into the header search of the page it stands on.
+  std::optional<std::string> typedAheadCode;
+  // Forms prepared for the start, each in a window of its own.
+  std::optional<PreparedOrder> prepared;
+};
+
 // The job thread's current session with the site: the browser and what the
 // flows left in it. A new session replaces it whole, so nothing of an old
 // one carries over.
 struct SiteSession {
   std::unique_ptr<browser::Session> browser;
-  // The stock code typed ahead into the header search of the page it stands on.
-  std::optional<std::string> typedAheadCode;
-  // Forms of this session prepared for the start; dropped for good the
-  // moment one of them fails or the site ends the session.
-  std::optional<PreparedOrder> prepared;
+  // Given up for good (GiveUpHeadStart) the moment a prepared form fails,
+  // the order is done, or the site ends the session.
+  HeadStart headStart;
   // The address of the order's stock page, which a GET answers: where a leg
   // whose pages the site answered with an error starts again.
   std::string stockPageUrl;
@@ -48,6 +55,10 @@ struct SiteSession {
 
 // The current session; null while there is none.
 SiteSession* CurrentSiteSession();
+
+// What the current session did ahead of the start is never used again:
+// nothing typed ahead is trusted, no prepared form is posted. Never throws.
+void GiveUpHeadStart() noexcept;
 
 // The current session's browser; throws browser::Error(SessionClosed) when there is none.
 browser::Session& Driver();

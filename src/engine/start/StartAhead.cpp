@@ -141,7 +141,7 @@ void PrepareForms(const Param& param, const Walk& walk, const WalkedPages& pages
     if (!prepared.stockWindow.empty()) CloseWindows(page, opened, prepared.stockWindow);
     return;
   }
-  CurrentSiteSession()->prepared = std::move(prepared);
+  CurrentSiteSession()->headStart.prepared = std::move(prepared);
   Smbc_WriteLog(kPreparedLine);
 }
 

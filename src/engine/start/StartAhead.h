@@ -9,7 +9,7 @@ namespace tavelune {
 // Walks from the page the login left through the search and its result to
 // the stock page and, for an order, the order menu and both entry forms,
 // back to the stock page; then fills both legs' entry forms, each in a
-// window of its own (SiteSession::prepared). Nothing is posted. A stock code
+// window of its own (SiteSession::headStart). Nothing is posted. A stock code
 // the search does not find is said now. Started no later than `deadline`
 // less a margin, and given up when it passes `deadline`. Whatever fails
 // writes one line and leaves the session on the page the login left, for

@@ -140,7 +140,8 @@ StartEvent LookAtTheSession(const TimedStart& job) {
 // the stock page's reload, which would erase the code.
 void TypeAheadWhereItHelps(const Param& param) {
   const auto* session = tavelune::CurrentSiteSession();
-  if (!session || session->prepared || !Smbc_GetLoginFlag() || Smbc_GetExceptFlag()) return;
+  if (!session || session->headStart.prepared || !Smbc_GetLoginFlag() || Smbc_GetExceptFlag())
+    return;
   tavelune::TypeStockCodeAhead(tavelune::ParamText(param, tavelune::KEY_STOCKCODE));
 }
 
