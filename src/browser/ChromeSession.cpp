@@ -11,6 +11,7 @@
 #include "browser/HitTarget.h"
 #include "browser/LocatorQuery.h"
 #include "browser/PageLookup.h"
+#include "browser/PageScripts.h"
 #include "browser/PointerClick.h"
 #include "browser/ProgramLocations.h"
 #include "browser/SessionRequests.h"
@@ -206,10 +207,8 @@ std::string ChromeSession::UseElement(const Locator& locator, Use&& use) {
 }
 
 void ChromeSession::CentreInView(const std::string& element) {
-  // Element Click scrolls only an element out of view, and then to the
-  // window's foot, where a fixed bar may lie over it.
   Call(Command::ExecuteScript, {},
-       Json{{"script", "arguments[0].scrollIntoView({block: 'center', inline: 'center'});"},
+       Json{{"script", scripts::kCentreInView},
             {"args", Json::array({Json{{kElementReferenceKey, element}}})}});
 }
 
@@ -504,8 +503,8 @@ std::string ChromeSession::CurrentUrl() {
 }
 
 std::string ChromeSession::Title() {
-  const Json value = Call(Command::ExecuteScript, {},
-                          Json{{"script", "return document.title;"}, {"args", Json::array()}});
+  const Json value =
+      Call(Command::ExecuteScript, {}, Json{{"script", scripts::kTitle}, {"args", Json::array()}});
   if (!value.is_string())
     throw Error(ErrorCode::ProtocolError, "Execute Script: the title is not a text");
   return value.get<std::string>();

@@ -58,11 +58,11 @@ class Session {
   // browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
   // Sends a form that orders or logs in: ClickToNewPage, but only from a page
-  // that has loaded completely (every image, and the load handlers, which may
-  // still change the form), waited for within the page-load timeout. Pages
-  // are read and their links followed as soon as they are parsed; a form is
-  // sent as a user sends it, from the page as it stands in the end. A page
-  // still loading at the timeout gets no click: browser::Error(Timeout).
+  // that has loaded completely (the load rule, browser/scripts/loaded_within.js),
+  // waited for within the page-load timeout. Pages are read and their links
+  // followed as soon as they are parsed; a form is sent as a user sends it,
+  // from the page as it stands in the end. A page still loading at the timeout
+  // gets no click: browser::Error(Timeout).
   virtual void SendForm(const Locator& locator) { ClickToNewPage(locator); }
   // Picks a choice that stays on its page (a radio button or check box, or a
   // label's part that stands for one) and makes sure it is picked: a click
