@@ -10,12 +10,12 @@ namespace {
 using Json = nlohmann::json;
 
 // A field, a choice through its label, and the record of what the page saw.
-std::string Page() {
-  return std::string(R"(<!doctype html><title>-</title>
+constexpr const char* kForm = R"(<!doctype html><title>-</title>
 <input id="f"><label><input type="radio" id="c"><span id="s">c</span></label><pre id="log"></pre>
-<script>
-)") + scripts::kSelfCheckPage +
-         "</script>";
+)";
+
+std::string Page() {
+  return std::string(kForm) + "<script>\n" + scripts::kSelfCheckPage + "</script>";
 }
 
 std::string PercentEncoded(const std::string& text) {
