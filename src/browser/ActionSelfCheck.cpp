@@ -2,22 +2,21 @@
 
 #include <cstdio>
 
+#include "browser/PageScripts.h"
+
 namespace browser {
 namespace {
 
 using Json = nlohmann::json;
 
-// Every event the action makes, with where the focus is when a key goes.
-constexpr const char* kPage = R"(<!doctype html><title>-</title>
+// A field, a choice through its label, and the record of what the page saw.
+constexpr const char* kForm = R"(<!doctype html><title>-</title>
 <input id="f"><label><input type="radio" id="c"><span id="s">c</span></label><pre id="log"></pre>
-<script>
-const log = document.getElementById('log');
-for (const type of ['mousedown', 'mouseup', 'click', 'keydown', 'keyup'])
-  document.addEventListener(type, (e) => {
-    log.textContent += type + ':' + e.target.id + (e.key ? ':' + e.key + '@' +
-        document.activeElement.id : '') + ' ';
-  }, true);
-</script>)";
+)";
+
+std::string Page() {
+  return std::string(kForm) + "<script>\n" + scripts::kSelfCheckPage + "</script>";
+}
 
 std::string PercentEncoded(const std::string& text) {
   std::string out;
@@ -48,7 +47,7 @@ std::string Expected() {
 
 }  // namespace
 
-std::string SelfCheckPageUrl() { return "data:text/html;charset=utf-8," + PercentEncoded(kPage); }
+std::string SelfCheckPageUrl() { return "data:text/html;charset=utf-8," + PercentEncoded(Page()); }
 
 std::vector<FormEntry> SelfCheckEntries() {
   return {TypeEntry(ByXPath("//*[@id='f']"), "7x"), ChoiceEntry(ByXPath("//*[@id='s']")),
@@ -56,17 +55,11 @@ std::vector<FormEntry> SelfCheckEntries() {
 }
 
 Json SelfCheckElementsScript() {
-  return Json{{"script",
-               "return [document.getElementById('f'), document.getElementById('s'), "
-               "document.getElementById('f')];"},
-              {"args", Json::array()}};
+  return Json{{"script", scripts::kSelfCheckElements}, {"args", Json::array()}};
 }
 
 Json SelfCheckLogScript() {
-  return Json{{"script",
-               "return [document.getElementById('log').textContent, "
-               "document.getElementById('f').value, document.getElementById('c').checked];"},
-              {"args", Json::array()}};
+  return Json{{"script", scripts::kSelfCheckLog}, {"args", Json::array()}};
 }
 
 bool SelfCheckPassed(const Json& answer) {

@@ -11,6 +11,7 @@
 #include "browser/HitTarget.h"
 #include "browser/LocatorQuery.h"
 #include "browser/PageLookup.h"
+#include "browser/PageScripts.h"
 #include "browser/PointerClick.h"
 #include "browser/ProgramLocations.h"
 #include "browser/SessionRequests.h"
@@ -182,34 +183,9 @@ void ChromeSession::Type(const Locator& locator, const std::string& text) {
   Call(Command::ElementSendKeys, element, Json{{"text", text}});
 }
 
-void ChromeSession::FindAhead(const Locator& locator) {
-  foundAhead_.reset();
-  if (auto element = FindNow(locator)) foundAhead_ = FoundElement{locator, std::move(*element)};
-}
-
-template <class Use>
-std::string ChromeSession::UseElement(const Locator& locator, Use&& use) {
-  NoteLocator(locator);
-  const auto ahead = std::exchange(foundAhead_, std::nullopt);
-  if (ahead && ahead->locator == locator) {
-    try {
-      use(ahead->element);
-      return ahead->element;
-    } catch (const Error& error) {
-      // The page it was found on has gone; nothing was clicked: look on this one.
-      if (error.code() != ErrorCode::StaleElementReference) throw;
-    }
-  }
-  const std::string element = FindElement(locator);
-  use(element);
-  return element;
-}
-
 void ChromeSession::CentreInView(const std::string& element) {
-  // Element Click scrolls only an element out of view, and then to the
-  // window's foot, where a fixed bar may lie over it.
   Call(Command::ExecuteScript, {},
-       Json{{"script", "arguments[0].scrollIntoView({block: 'center', inline: 'center'});"},
+       Json{{"script", scripts::kCentreInView},
             {"args", Json::array({Json{{kElementReferenceKey, element}}})}});
 }
 
@@ -229,13 +205,12 @@ void ChromeSession::Click(const Locator& locator) {
   // bar fixed at the window's foot covers (a few pixels of a shorter window
   // decide it) is refused: as a user would, the element is first scrolled
   // out from under it, or waited for while something else still covers it.
-  UseElement(locator, [&](const std::string& element) {
-    const Json check = LoneClickCheckScript(element);
-    const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
-    if (!AwaitClear(ClearToClick(Call(Command::ExecuteScript, {}, check)), check, deadline))
-      CentreInView(element);
-    Call(Command::ElementClick, element);
-  });
+  const std::string element = FindElement(locator);
+  const Json check = LoneClickCheckScript(element);
+  const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
+  if (!AwaitClear(ClearToClick(Call(Command::ExecuteScript, {}, check)), check, deadline))
+    CentreInView(element);
+  Call(Command::ElementClick, element);
 }
 
 void ChromeSession::Choose(const Locator& locator) {
@@ -267,7 +242,6 @@ void ChromeSession::AwaitPageLoaded() {
 }
 
 void ChromeSession::FillByPointer(const std::vector<FormEntry>& entries) {
-  foundAhead_.reset();
   std::vector<EntryState> states;
   std::vector<bool> clear;
   bool leadArmed = false;
@@ -370,19 +344,17 @@ void ChromeSession::ClickLeavingPage(const Locator& locator, bool onceLoaded) {
   // Marked in the same script that looks at the element: whatever the click
   // starts, the old document keeps the mark until a new one has replaced it.
   const std::string mark = std::to_string(++documentMarks_);
-  bool clear = false;
   const auto loadDeadline = std::chrono::steady_clock::now() + waits_.pageLoadTimeout;
-  const std::string element = UseElement(locator, [&](const std::string& candidate) {
-    const ClickCheck check =
-        OnceLoaded(loadDeadline, "the form was not sent", [&](std::chrono::milliseconds wait) {
-          std::optional<std::chrono::milliseconds> loadWait;
-          if (onceLoaded) loadWait = wait;
-          const ClickCheck look = ClickCheckOf(
-              Call(Command::ExecuteScript, {}, ClickCheckScript(candidate, mark, loadWait)));
-          return look == ClickCheck::Loading ? std::nullopt : std::optional<ClickCheck>(look);
-        });
-    clear = check == ClickCheck::Clear;
-  });
+  const std::string element = FindElement(locator);
+  const ClickCheck check =
+      OnceLoaded(loadDeadline, "the form was not sent", [&](std::chrono::milliseconds wait) {
+        std::optional<std::chrono::milliseconds> loadWait;
+        if (onceLoaded) loadWait = wait;
+        const ClickCheck look = ClickCheckOf(
+            Call(Command::ExecuteScript, {}, ClickCheckScript(element, mark, loadWait)));
+        return look == ClickCheck::Loading ? std::nullopt : std::optional<ClickCheck>(look);
+      });
+  bool clear = check == ClickCheck::Clear;
   const auto deadline = std::chrono::steady_clock::now() + waits_.implicitWait;
   for (;;) {
     // Something lies over the element or it still moves (a suggest list, a
@@ -504,8 +476,8 @@ std::string ChromeSession::CurrentUrl() {
 }
 
 std::string ChromeSession::Title() {
-  const Json value = Call(Command::ExecuteScript, {},
-                          Json{{"script", "return document.title;"}, {"args", Json::array()}});
+  const Json value =
+      Call(Command::ExecuteScript, {}, Json{{"script", scripts::kTitle}, {"args", Json::array()}});
   if (!value.is_string())
     throw Error(ErrorCode::ProtocolError, "Execute Script: the title is not a text");
   return value.get<std::string>();
@@ -530,7 +502,6 @@ void ChromeSession::SwitchToWindow(const std::string& handle) {
   // Only this session's commands change its window: a switch to the one it
   // stands in would cost the start a round trip for nothing.
   if (!handle.empty() && handle == currentWindow_) return;
-  foundAhead_.reset();
   currentWindow_.clear();
   Call(Command::SwitchToWindow, {}, Json{{"handle", handle}});
   currentWindow_ = handle;
@@ -548,7 +519,6 @@ void ChromeSession::SwitchToWindow(const std::string& handle) {
 }
 
 void ChromeSession::CloseWindow() {
-  foundAhead_.reset();
   currentWindow_.clear();
   Call(Command::CloseWindow);
 }

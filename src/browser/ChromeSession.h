@@ -33,7 +33,6 @@ class ChromeSession final : public Session {
   void Choose(const Locator& locator) override;
   void Fill(const std::vector<FormEntry>& entries) override;
   void SetPageLoadTimeout(std::chrono::milliseconds timeout) override;
-  void FindAhead(const Locator& locator) override;
   std::string Text(const Locator& locator) override;
   std::string PageText() override;
   std::optional<std::string> ValueNow(const Locator& locator) override;
@@ -46,7 +45,6 @@ class ChromeSession final : public Session {
   void SwitchToWindow(const std::string& handle) override;
   void CloseWindow() override;
   void Close() noexcept override;
-  bool UsesPlainActions() const override { return plainActions_; }
 
   // For tests and the benchmark.
   WebDriverClient& client() { return *client_; }
@@ -57,6 +55,7 @@ class ChromeSession final : public Session {
   std::filesystem::path profileFolder() const {
     return profile_ ? profile_->path() : std::filesystem::path();
   }
+  bool pacesActions() const { return !plainActions_; }
 
  private:
   explicit ChromeSession(const SessionSettings& settings);
@@ -96,17 +95,8 @@ class ChromeSession final : public Session {
   // Waits for a document without the mark; false when the click guard stopped
   // the click instead, so that nothing reached the page.
   bool AwaitNewDocument(const std::string& mark);
-  // The element found ahead for the locator, or else the one found now, given
-  // to `use`; an element found ahead whose page has gone is looked for again.
-  template <class Use>
-  std::string UseElement(const Locator& locator, Use&& use);
   // Whether paced actions hold in this browser (ActionSelfCheck.h).
   bool PacedActionsHold();
-
-  struct FoundElement {
-    Locator locator;
-    std::string element;
-  };
 
   SessionSettings settings_;
   Waits waits_;
@@ -115,13 +105,14 @@ class ChromeSession final : public Session {
   std::unique_ptr<DriverProcess> driver_;
   std::unique_ptr<WebDriverClient> client_;
   std::string sessionId_;
-  std::optional<FoundElement> foundAhead_;
   // Windows opened here and not yet switched to, with the place and size of
   // the window they were opened from.
   std::map<std::string, nlohmann::json> unplacedWindows_;
   // The window the session stands in, where known.
   std::string currentWindow_;
   unsigned long documentMarks_ = 0;
+  // The look at paced actions failed when the session opened: every input
+  // event is awaited instead, slower but not less sure.
   bool plainActions_ = false;
   bool closed_ = false;
 };

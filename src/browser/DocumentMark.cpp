@@ -1,27 +1,13 @@
 #include "browser/DocumentMark.h"
 
 #include "browser/Error.h"
-#include "browser/HitTarget.h"
+#include "browser/PageScripts.h"
 
 namespace browser {
 
-namespace {
-
-// A property of the window object, which a new document does not inherit.
-constexpr const char* kMarkProperty = "__taveluneDocumentMark";
-
-}  // namespace
-
-nlohmann::json DocumentMarkScript(const std::string& mark) {
-  return {{"script", std::string("window.") + kMarkProperty + " = arguments[0];"},
-          {"args", nlohmann::json::array({mark})}};
-}
-
 nlohmann::json DocumentMarkedScript(const std::string& mark) {
-  return {{"script", std::string("if (window.") + kMarkProperty +
-                         " !== arguments[0]) return 'replaced';\n"
-                         "return " +
-                         kGuardTripped + " >= 0 ? 'stopped' : 'marked';"},
+  return {{"script",
+           std::string(scripts::kClickGuard) + scripts::kDocumentMark + scripts::kDocumentMarked},
           {"args", nlohmann::json::array({mark})}};
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "browser/HitTarget.h"
 #include "browser/PageLookup.h"
+#include "browser/PageScripts.h"
 #include "browser/PointerClick.h"
 #include "browser/WebDriverCommands.h"
 
@@ -12,37 +12,6 @@ namespace browser {
 namespace {
 
 using Json = nlohmann::json;
-
-// A choice is picked as the page shows it: the input it is, wraps or names
-// through its label (or the one input it holds) checked, or else the radio or
-// check box role it is or lies in marked aria-checked. A label styled by
-// script with none of these the script cannot judge: null.
-// A field's text is read as the page may have rewritten it when it lost the
-// focus: full-width characters as their ASCII forms, without separators.
-constexpr const char* kStateOf = R"(
-  const pickedOf = (el) => {
-    const box = 'input[type=radio],input[type=checkbox]';
-    const label = el.closest('label');
-    let control = el.matches(box) ? el : label && label.control && label.control.matches(box)
-        ? label.control : null;
-    if (!control) {
-      const inner = el.querySelectorAll(box);
-      if (inner.length === 1) control = inner[0];
-    }
-    if (control) return [control.checked === true, control.type === 'radio' ? control.name : null];
-    const role = el.closest('[role=radio],[role=checkbox]');
-    if (!role) return [null, null];
-    const radios = role.getAttribute('role') === 'radio' && role.closest('[role=radiogroup]');
-    return [role.getAttribute('aria-checked') === 'true',
-            radios ? 'role ' + [...document.querySelectorAll('[role=radiogroup]')].indexOf(radios)
-                   : null];
-  };
-  const stateOf = (el) => {
-    const hasValue = typeof el.value === 'string';
-    return [hasValue && el.type !== 'password'
-                ? el.value.normalize('NFKC').replace(/[,\s]/g, '') : null,
-            hasValue ? el.value.length : -1, ...pickedOf(el)];
-  };)";
 
 constexpr const char* kEndKey = "\xEE\x80\x90";  // U+E010, End
 
@@ -89,26 +58,9 @@ Json FindFormScript(const std::vector<FormEntry>& entries,
     locators.push_back(entry.locator);
     choices.push_back(!entry.text);
   }
-  // The guard expects the clicks of the entries clear to click up to the
-  // first that is not: the first action, if it starts with the first entry,
-  // clicks those or fewer, in order.
-  const std::string script =
-      std::string(kStateOf) + kFindNowFunction + kHitTargetFunctions + kLoadedWithin + R"(
-  const queries = arguments[0], choices = arguments[1];
-  return loadedWithin(arguments[2]).then((complete) => !complete ? 'loading' : (() => {
-  const found = queries.map(findNow);
-  return clearToClick(found).then((clear) => {
-    const states = found.map((el) => el && stateOf(el));
-    const lead = [];
-    for (let i = 0; i < found.length; ++i) {
-      if (choices[i] && states[i] && states[i][2] === null) clear[i] = false;
-      if (!clear[i]) break;
-      lead.push(found[i]);
-    }
-    armGuard(lead);
-    return found.map((el, i) => el ? [el, states[i], clear[i]] : null);
-  });
-  })());)";
+  const std::string script = std::string(scripts::kStateOf) + scripts::kFindNow +
+                             scripts::kHitTarget + scripts::kClickGuard + scripts::kLoadedWithin +
+                             scripts::kFindForm;
   return Json{{"script", script},
               {"args", Json::array({LocatorQueries(locators), choices,
                                     loadWait ? Json(loadWait->count()) : Json(nullptr)})}};
@@ -117,18 +69,16 @@ Json FindFormScript(const std::vector<FormEntry>& entries,
 Json ArmedStateScript(const std::vector<std::string>& elements) {
   Json references = Json::array();
   for (const std::string& element : elements) references.push_back(ElementReference(element));
-  const std::string script = std::string(kStateOf) + kHitTargetFunctions + R"(
-  armGuard(arguments[0]);
-  return arguments[0].map(stateOf);)";
+  const std::string script =
+      std::string(scripts::kStateOf) + scripts::kClickGuard + scripts::kArmedState;
   return Json{{"script", script}, {"args", Json::array({references})}};
 }
 
 Json ReadBackScript(const std::vector<std::string>& elements) {
   Json references = Json::array();
   for (const std::string& element : elements) references.push_back(ElementReference(element));
-  const std::string script = std::string(kStateOf) + R"(
-  return [arguments[0].map(stateOf), )" +
-                             kGuardTripped + "];";
+  const std::string script =
+      std::string(scripts::kStateOf) + scripts::kClickGuard + scripts::kReadBack;
   return Json{{"script", script}, {"args", Json::array({references})}};
 }
 

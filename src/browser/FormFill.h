@@ -39,13 +39,12 @@ struct EntryState {
 };
 
 // Execute Script parameters that find each locator's first match now (null
-// where there is none yet) with its state and whether it is clear to click
-// (HitTarget.h), and arm the click guard for the leading entries that are:
-// the answer reads with FoundElements. A choice whose state the page does not
-// show is not clear: Element Click takes it. Link texts are left to Find
-// Element.
+// where there is none yet) with its state and whether it is clear to click,
+// and arm the click guard for the leading entries that are
+// (scripts/find_form.js): the answer reads with FoundElements. Link texts are
+// left to Find Element.
 // With `loadWait`, the look waits first, up to that long, for the page to
-// have loaded completely, and answers "loading" where it has not.
+// have loaded, and answers "loading" where it has not.
 nlohmann::json FindFormScript(const std::vector<FormEntry>& entries,
                               std::optional<std::chrono::milliseconds> loadWait = {});
 // Execute Script parameters that arm the click guard for the elements' clicks

@@ -1,25 +1,11 @@
 #include "browser/PageLookup.h"
 
 #include "browser/LocatorQuery.h"
+#include "browser/PageScripts.h"
 
 namespace browser {
 
 using Json = nlohmann::json;
-
-const char* const kFindNowFunction = R"(
-  const findNow = ([using, selector]) => {
-    let el = null;
-    try {
-      if (using === 'xpath')
-        el = document.evaluate(selector, document, null,
-                               XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
-      else if (using === 'css selector')
-        el = document.querySelector(selector);
-    } catch (e) {
-      // Find Element tells what is wrong with the selector.
-    }
-    return el instanceof Element ? el : null;
-  };)";
 
 Json LocatorQueries(const std::vector<Locator>& locators) {
   Json queries = Json::array();
@@ -31,24 +17,7 @@ Json LocatorQueries(const std::vector<Locator>& locators) {
 }
 
 Json PresenceScript(const std::vector<Locator>& locators) {
-  // Null wherever Find Elements may answer otherwise: a link text, a selector
-  // it would refuse, an XPath that also selects what is not an element.
-  const std::string script = R"(
-  const presentNow = ([using, selector]) => {
-    try {
-      if (using === 'css selector') return document.querySelector(selector) !== null;
-      if (using !== 'xpath') return null;
-      const nodes = document.evaluate(selector, document, null,
-                                      XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null);
-      for (let i = 0; i < nodes.snapshotLength; ++i)
-        if (!(nodes.snapshotItem(i) instanceof Element)) return null;
-      return nodes.snapshotLength > 0;
-    } catch (e) {
-      return null;
-    }
-  };
-  return arguments[0].map(presentNow);)";
-  return Json{{"script", script}, {"args", Json::array({LocatorQueries(locators)})}};
+  return Json{{"script", scripts::kPresence}, {"args", Json::array({LocatorQueries(locators)})}};
 }
 
 std::vector<std::optional<bool>> Presence(const Json& answer, size_t count) {
@@ -67,18 +36,11 @@ std::vector<std::optional<bool>> Presence(const Json& answer, size_t count) {
   return presence;
 }
 
-Json PageTextScript() {
-  return Json{{"script",
-               "const body = document.body;\n"
-               "return body ? body.innerText.normalize('NFKC') : '';"},
-              {"args", Json::array()}};
-}
+Json PageTextScript() { return Json{{"script", scripts::kPageText}, {"args", Json::array()}}; }
 
 Json ValueNowScript(const Locator& locator) {
-  const std::string script = std::string(kFindNowFunction) + R"(
-  const el = findNow(arguments[0]);
-  return el && typeof el.value === 'string' ? el.value : null;)";
-  return Json{{"script", script}, {"args", Json::array({LocatorQueries({locator}).at(0)})}};
+  return Json{{"script", std::string(scripts::kFindNow) + scripts::kValueNow},
+              {"args", Json::array({LocatorQueries({locator}).at(0)})}};
 }
 
 std::optional<std::string> FieldValue(const Json& answer) {

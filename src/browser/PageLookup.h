@@ -12,11 +12,7 @@
 
 namespace browser {
 
-// A script function `findNow([using, selector])` that answers the first match
-// of a CSS selector or an XPath now, or null.
-extern const char* const kFindNowFunction;
-
-// [using, selector] of each locator, the argument findNow takes.
+// [using, selector] of each locator, the argument of findNow (scripts/find_now.js).
 nlohmann::json LocatorQueries(const std::vector<Locator>& locators);
 
 // Execute Script parameters that answer, for each locator, whether the page

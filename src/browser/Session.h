@@ -58,11 +58,11 @@ class Session {
   // browser::Error.
   virtual void ClickToNewPage(const Locator& locator) = 0;
   // Sends a form that orders or logs in: ClickToNewPage, but only from a page
-  // that has loaded completely (every image, and the load handlers, which may
-  // still change the form), waited for within the page-load timeout. Pages
-  // are read and their links followed as soon as they are parsed; a form is
-  // sent as a user sends it, from the page as it stands in the end. A page
-  // still loading at the timeout gets no click: browser::Error(Timeout).
+  // that has loaded completely (the load rule, browser/scripts/loaded_within.js),
+  // waited for within the page-load timeout. Pages are read and their links
+  // followed as soon as they are parsed; a form is sent as a user sends it,
+  // from the page as it stands in the end. A page still loading at the timeout
+  // gets no click: browser::Error(Timeout).
   virtual void SendForm(const Locator& locator) { ClickToNewPage(locator); }
   // Picks a choice that stays on its page (a radio button or check box, or a
   // label's part that stands for one) and makes sure it is picked: a click
@@ -78,10 +78,6 @@ class Session {
       else
         Choose(entry.locator);
   }
-  // Looks for the element now, without waiting, so that the next click, if it
-  // is on this locator, need not look for it first. Should the page have
-  // changed meanwhile, that click looks for the element again.
-  virtual void FindAhead(const Locator& locator) { (void)locator; }
   virtual std::string Text(const Locator& locator) = 0;
   // What a field holds now, without the implicit wait; nothing when the page
   // holds no such field (or the locator is a link text).
@@ -120,10 +116,6 @@ class Session {
   virtual void SetPageLoadTimeout(std::chrono::milliseconds timeout) = 0;
   // Ends the browser and its session; idempotent, never throws.
   virtual void Close() noexcept = 0;
-  // Whether the session found, when it opened, that this browser does not
-  // take paced input actions as it should, and so waits for every input
-  // event: slower, not less sure. A line for the log, nothing to act on.
-  virtual bool UsesPlainActions() const { return false; }
 
   // The locator of the last element an operation looked for, so that a
   // failure can name the element it was about.

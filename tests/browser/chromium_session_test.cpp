@@ -76,11 +76,6 @@ void AddPages(PageServer& pages) {
   pages.Page("/choice-covered",
              R"(<!doctype html><form action="/echo">)" + choice +
                  R"(<div style="position:fixed;left:0;top:0;width:100%;height:100px"></div>)");
-  for (const char* which : {"first", "second"})
-    pages.Page(std::string("/ahead-") + which,
-               std::string(R"(<!doctype html><form action="/echo">
-    <input type="hidden" name="q" value=")") +
-                   which + R"("><input type="submit" class="go" value="Go"></form>)");
   // A form of every kind of entry: a field that holds a text already, a
   // password field, a choice through its label below the fold.
   const std::string fields =
@@ -678,7 +673,7 @@ TEST_F(ChromiumSessionTest, AChoiceThatIsNoInputIsJudgedByWhatThePageShowsPicked
 TEST_F(ChromiumSessionTest, PacedActionsKeepTheirPromiseOnTheSelfCheckPage) {
   // Chromium takes paced actions as it should: the session opened on them,
   // and left its own page for a blank one.
-  EXPECT_FALSE(session_->UsesPlainActions());
+  EXPECT_TRUE(session_->pacesActions());
   session().Navigate(Url("/text"));
   std::vector<std::string> commands;
   session_->client().SetTrace([&](const std::string& line) { commands.push_back(line); });
@@ -724,30 +719,6 @@ TEST_F(ChromiumSessionTest, AClickOnAnElementNotShownIsRefusedBeforeAnythingIsSe
     EXPECT_EQ(error.code(), ErrorCode::ElementNotInteractable);
   }
   EXPECT_TRUE(session().IsPresent(ByXPath("//button[@id='far']")));
-}
-
-TEST_F(ChromiumSessionTest, AnElementFoundAheadIsLookedForAgainOnceItsPageHasGone) {
-  for (const bool pageChanged : {false, true}) {
-    SCOPED_TRACE(pageChanged ? "page changed" : "same page");
-    session().Navigate(Url("/ahead-first"));
-    session().FindAhead(ByClassName("go"));
-    if (pageChanged) session().Navigate(Url("/ahead-second"));
-    session().ClickToNewPage(ByClassName("go"));
-    EXPECT_EQ(session().Text(ByXPath("//p[@id='echo']")), pageChanged ? "q=second" : "q=first");
-  }
-}
-
-TEST(ChromiumFindAhead, LooksWithoutTheImplicitWait) {
-  PageServer pages;
-  AddPages(pages);
-  auto settings = test::ChromiumSettings();
-  settings.implicitWait = 20s;
-  auto session = ChromeSession::Open(settings);
-  session->Navigate(pages.Url("/late"));
-  // The element comes 400 ms after the load: not there yet for the look ahead.
-  const auto took = TimeOf([&] { session->FindAhead(ByName("late")); });
-  EXPECT_LT(took, 10s);
-  EXPECT_EQ(session->Text(ByName("late")), "arrived late");
 }
 
 TEST_F(ChromiumSessionTest, TextIsTheVisibleText) {

@@ -146,10 +146,6 @@ class FakeSession final : public browser::Session {
     site_.formSends.push_back(Describe(locator));
     ClickToNewPage(locator);
   }
-  void FindAhead(const browser::Locator& locator) override {
-    Use();
-    site_.Record("find ahead " + Describe(locator));
-  }
   std::string CurrentUrl() override {
     Use();
     site_.Record("url");

@@ -1,0 +1,2 @@
+// The current page's title, from the browser alone.
+return document.title;
