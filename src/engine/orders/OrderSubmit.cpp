@@ -7,6 +7,7 @@
 #include "engine/reading/ConfirmationCheck.h"
 #include "engine/session/EngineHooks.h"
 #include "engine/session/EngineState.h"
+#include "engine/time/LookUntil.h"
 
 namespace tavelune {
 
@@ -46,24 +47,27 @@ ReceiptLook LookAtReceipt(browser::Session& page, const OrderForms& forms) {
 // the already-submitted page) says nothing sure of what became of the
 // order. SendForm has made sure the page is a new document, not the
 // confirmation page still standing.
-OrderOutcome JudgeReceipt(browser::Session& page, const OrderForms& forms) {
-  const LocalTime settled = EngineClock().Now() + kReceiptSettle;
-  for (;;) {
-    if (!OnSite(page)) return OrderOutcome::Unknown;
-    const ReceiptLook look = LookAtReceipt(page, forms);
-    const ReceiptReading reading = ReadReceipt(look.text, forms.order);
-    if (look.confirmationAgain)
-      return ShowsOrderNumber(look.text) ? OrderOutcome::Unknown : OrderOutcome::NotPlaced;
-    if (look.entryAgain)
-      return reading == ReceiptReading::Refused ? OrderOutcome::NotPlaced : OrderOutcome::Unknown;
-    if (look.header && reading == ReceiptReading::Accepted) {
-      gLastPlacedNumber = OrderNumberShown(look.text);
-      return OrderOutcome::Placed;
-    }
-    if (reading != ReceiptReading::Silent || EngineClock().Now() + kReceiptLookPause > settled)
-      return OrderOutcome::Unknown;
-    EngineClock().Sleep(kReceiptLookPause);
+// One look at the page after the submit; nothing while it still says nothing.
+std::optional<OrderOutcome> JudgeOnce(browser::Session& page, const OrderForms& forms) {
+  if (!OnSite(page)) return OrderOutcome::Unknown;
+  const ReceiptLook look = LookAtReceipt(page, forms);
+  const ReceiptReading reading = ReadReceipt(look.text, forms.order);
+  if (look.confirmationAgain)
+    return ShowsOrderNumber(look.text) ? OrderOutcome::Unknown : OrderOutcome::NotPlaced;
+  if (look.entryAgain)
+    return reading == ReceiptReading::Refused ? OrderOutcome::NotPlaced : OrderOutcome::Unknown;
+  if (look.header && reading == ReceiptReading::Accepted) {
+    gLastPlacedNumber = OrderNumberShown(look.text);
+    return OrderOutcome::Placed;
   }
+  if (reading != ReceiptReading::Silent) return OrderOutcome::Unknown;
+  return std::nullopt;
+}
+
+OrderOutcome JudgeReceipt(browser::Session& page, const OrderForms& forms) {
+  return LookUntil(EngineClock().Now() + kReceiptSettle, kReceiptLookPause,
+                   [&] { return JudgeOnce(page, forms); })
+      .value_or(OrderOutcome::Unknown);
 }
 
 }  // namespace

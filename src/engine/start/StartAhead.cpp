@@ -13,6 +13,7 @@
 #include "engine/pages/PageSteps.h"
 #include "engine/session/EngineHooks.h"
 #include "engine/session/EngineState.h"
+#include "engine/time/LookUntil.h"
 #include "site/PageModel.h"
 
 namespace tavelune {
@@ -43,12 +44,13 @@ struct WalkStopped : std::runtime_error {
 };
 
 StepPage AwaitPage(const loc::Element& expected) {
-  const auto first = EngineClock().Now();
-  for (;;) {
-    const StepPage page = LookAtStepPage(expected);
-    if (page != StepPage::SiteFrame || EngineClock().Now() - first > kPageLookBound) return page;
-    EngineClock().Sleep(kPageLookPace);
-  }
+  return LookUntil(EngineClock().Now() + kPageLookBound, kPageLookPace,
+                   [&]() -> std::optional<StepPage> {
+                     const StepPage page = LookAtStepPage(expected);
+                     if (page == StepPage::SiteFrame) return std::nullopt;
+                     return page;
+                   })
+      .value_or(StepPage::SiteFrame);
 }
 
 std::string UrlNow(browser::Session& page) {
