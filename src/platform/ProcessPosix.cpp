@@ -213,13 +213,23 @@ struct ProcessTree::Impl {
 
   void Drain() {
     char buffer[4096];
+    // Once Stop has asked, only what already waits in the pipe is read: a
+    // program that ended before this thread got to run still has its
+    // output there, while a process it left behind may hold the pipe open
+    // and go on writing (so the reads after the ask are bounded too).
+    bool stopping = false;
+    int readsAfterTheAsk = 0;
     for (;;) {
       pollfd watched[2] = {{output, POLLIN, 0}, {wake[0], POLLIN, 0}};
-      if (poll(watched, 2, -1) < 0) {
+      if (poll(watched, stopping ? 1 : 2, stopping ? 0 : -1) < 0) {
         if (errno == EINTR) continue;
         return;
       }
-      if (watched[1].revents != 0) return;
+      if (!stopping && watched[1].revents != 0) {
+        stopping = true;
+        continue;
+      }
+      if (watched[0].revents == 0 || (stopping && ++readsAfterTheAsk > 64)) return;
       const ssize_t got = read(output, buffer, sizeof buffer);
       if (got == 0) return;
       if (got < 0) {
