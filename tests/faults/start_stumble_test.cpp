@@ -6,14 +6,15 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "Invariants.h"
-#include "browser/Session.h"
 #include "e2e/PracticeFixture.h"
 #include "engine/StartAhead.h"
 #include "engine/StartModes.h"
+#include "support/ChromeStartedAhead.h"
 #include "support/SkippingClock.h"
 
 namespace {
@@ -81,23 +82,11 @@ class StartStumbles : public PracticeFixture, public ::testing::WithParamInterfa
     auto settings = ChromeTestSettings(milliseconds(30'000));
     tavelune::SetEngineSessionSettings(settings);
     tavelune::SetEngineClock(&skipping);
-    // Chrome is started before the job, so that its start, slow on a busy
-    // machine, takes nothing of the time between the pre-login and the look
-    // before the start. A renewal opens a Chrome of its own, as the product's.
-    started = browser::OpenChromeSession(tavelune::SessionSettingsForSite());
-    tavelune::SetSessionOpener([this]() -> std::unique_ptr<browser::Session> {
-      if (started) return std::move(started);
-      return browser::OpenChromeSession(tavelune::SessionSettingsForSite());
-    });
-  }
-  void TearDown() override {
-    tavelune::SetSessionOpener({});
-    started.reset();
-    PracticeFixture::TearDown();
+    chrome.emplace();
   }
 
   SkippingClock skipping{At(2024, 3, 5, 10, 0, 0)};
-  std::unique_ptr<browser::Session> started;
+  std::optional<ChromeStartedAhead> chrome;
 };
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
