@@ -373,24 +373,37 @@ TEST_P(ChromiumClickToNewPage, ClickThatLeavesTheDocumentInPlaceFailsAfterThePag
   AddPages(pages);
   auto settings = test::ChromiumSettings();
   settings.pageLoadTimeout = std::chrono::milliseconds(1500);
+  // Far longer than the page-load timeout, so that an end by any other wait
+  // of the session stands out however slow a busy machine makes each command.
+  settings.implicitWait = std::chrono::milliseconds(20'000);
   auto session = ChromeSession::Open(settings);
   session->Navigate(pages.Url(GetParam()));
+  // Timed from the click on: the look at the element before it is no part
+  // of the timeout.
+  std::optional<std::chrono::steady_clock::time_point> clicked;
+  session->client().SetTrace([&](const std::string& line) {
+    if (!clicked && (line.find("(Perform Actions)") != std::string::npos ||
+                     line.find("(Element Click)") != std::string::npos))
+      clicked = std::chrono::steady_clock::now();
+  });
   ErrorCode code = ErrorCode::UnknownError;
   bool sent = false;
-  const auto took = TimeOf([&] {
-    code = CodeOf([&] {
-      try {
-        session->ClickToNewPage(ByXPath("//*[@id='stay' or @id='send']"));
-      } catch (const ClickSentError&) {
-        sent = true;
-        throw;
-      }
-    });
+  code = CodeOf([&] {
+    try {
+      session->ClickToNewPage(ByXPath("//*[@id='stay' or @id='send']"));
+    } catch (const ClickSentError&) {
+      sent = true;
+      throw;
+    }
   });
+  const auto failed = std::chrono::steady_clock::now();
+  session->client().SetTrace(nullptr);
   EXPECT_EQ(code, ErrorCode::Timeout);
   EXPECT_TRUE(sent) << "a click that may have reached the page is never \"not sent\"";
-  EXPECT_GE(took, std::chrono::milliseconds(1500));
-  EXPECT_LT(took, std::chrono::milliseconds(8000));
+  ASSERT_TRUE(clicked) << "no click was sent";
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(failed - *clicked);
+  EXPECT_GE(took, settings.pageLoadTimeout);
+  EXPECT_LT(took, settings.implicitWait);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChromiumClickToNewPage, testing::Values("/stays", "/swaps"),

@@ -8,6 +8,9 @@
 
 #include "PracticeFixture.h"
 #include "engine/ParamKeys.h"
+#include "engine/start/StartModes.h"
+#include "support/PreparedStart.h"
+#include "support/SkippingClock.h"
 
 using tavelune::KEY_EXECOND;
 using tavelune::KEY_KOUZA;
@@ -20,7 +23,26 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-using CrossOrderE2E = PracticeFixture;
+// Whole jobs on a clock whose wait for a timed start can be skipped: until
+// told, it is the machine's clock moved to the fixture's moment.
+class CrossOrderE2E : public PracticeFixture {
+ protected:
+  void SetUp() override {
+    PracticeFixture::SetUp();
+    tavelune::SetEngineClock(&skipping);
+  }
+
+  // Runs a timed cross order from `start` to its end; once its forms are
+  // prepared, the wait passes at once up to `realLead` before the start.
+  // Returns whether they were prepared.
+  bool RunPreparedOrder(tavelune::LocalTime start,
+                        std::chrono::microseconds realLead = std::chrono::microseconds(0)) {
+    return RunSkippingOncePrepared(skipping, log, start - realLead,
+                                   [&] { Smbc_ExeJob(TimedOrderParam("7203", "100", start)); });
+  }
+
+  SkippingClock skipping{At(2024, 3, 5, 10, 0, 0)};
+};
 
 TEST_F(CrossOrderE2E, PlacesExactlyOneSellAndOneBuyOfTheStockAndCount) {
   auto param = OrderParam("7203", "100");
@@ -155,7 +177,7 @@ tavelune::LocalTime PreparedStart(tavelune::Clock& clock) {
 // The site's request log as "METHOD path", from the start on (the site
 // stamps requests with the machine's UTC clock) or, with `after` false,
 // before it.
-std::vector<std::string> RequestsAround(const practice::Site& site, tavelune::ShiftedClock& clock,
+std::vector<std::string> RequestsAround(const practice::Site& site, const SkippingClock& clock,
                                         tavelune::LocalTime start, bool after) {
   using namespace std::chrono;
   const auto startUtcMicros =
@@ -178,8 +200,8 @@ const std::vector<std::string> kPreparedLines = {
 const char* const kFellBack = "準備した注文画面が使えなかったため、通常の手順で注文します";
 
 TEST_F(CrossOrderE2E, TimedOrderPreparesItsFormsAheadAndSendsThreeRequestsForTheSellTwoForTheBuy) {
-  const auto start = PreparedStart(clock);
-  Smbc_ExeJob(TimedOrderParam("7203", "100", start));
+  const auto start = PreparedStart(skipping);
+  EXPECT_TRUE(RunPreparedOrder(start));
 
   // The PC clock's check runs beside the wait; here no time server answers.
   const std::string unknownOffset = "時刻サーバーに接続できないため、PCの時計のずれは不明です";
@@ -196,7 +218,7 @@ TEST_F(CrossOrderE2E, TimedOrderPreparesItsFormsAheadAndSendsThreeRequestsForThe
   // the stock page, each form again in a window of its own, and the look a
   // few seconds before the start, asking the site whether it still holds
   // the session (the page the first window stands on).
-  EXPECT_EQ(RequestsAround(site, clock, start, false),
+  EXPECT_EQ(RequestsAround(site, skipping, start, false),
             (std::vector<std::string>{
                 "GET /Login/0/login/ipan_web/hyoji/", "POST /Login/0/login/ipan_web/exec/",
                 "GET /Top/", "GET /Search/", "GET /Stock/7203/", "GET /Order/", "GET /Order/sell/",
@@ -205,7 +227,7 @@ TEST_F(CrossOrderE2E, TimedOrderPreparesItsFormsAheadAndSendsThreeRequestsForThe
   // After it, what the site receives for the cross order, request for
   // request: the stock page again, then three requests up to the sell's
   // receipt counted with it, two for the buy.
-  EXPECT_EQ(RequestsAround(site, clock, start, true),
+  EXPECT_EQ(RequestsAround(site, skipping, start, true),
             (std::vector<std::string>{"GET /Stock/7203/", "POST /Order/sell/confirm/",
                                       "POST /Order/sell/submit/", "POST /Order/buy/confirm/",
                                       "POST /Order/buy/submit/"}));
@@ -220,6 +242,8 @@ struct PreparedFallbackRow {
   const char* faults;
   std::vector<std::string> afterTheStart;
   std::vector<std::string> linesAfterTheFallback;
+  // How long before the start the wait goes on in real time.
+  std::chrono::microseconds realLead{};
 };
 
 const std::vector<std::string> kUsualSell = {
@@ -247,7 +271,9 @@ const PreparedFallbackRow kPreparedFallbacks[] = {
      R"({"entry_form_expiry_s": 8})",
      "{}",
      Joined({{"GET /Stock/7203/", "POST /Order/sell/confirm/"}, kUsualSell, kUsualBuy}),
-     {}},
+     {},
+     // From the look before the start on, longer than the site keeps a form.
+     tavelune::SESSION_CHECK_LEAD},
     {"SellPostAnsweredWithAnError",
      "{}",
      R"({"/Order/sell/confirm/": {"status": 500, "times": 1}})",
@@ -286,18 +312,19 @@ const PreparedFallbackRow kPreparedFallbacks[] = {
      {}},
 };
 
-class PreparedFallbackE2E : public PracticeFixture,
+class PreparedFallbackE2E : public CrossOrderE2E,
                             public ::testing::WithParamInterface<PreparedFallbackRow> {};
 
 TEST_P(PreparedFallbackE2E, GoesOnByTheUsualPathAndPlacesEachLegOnce) {
   const auto& row = GetParam();
-  const auto start = PreparedStart(clock);
+  const auto start = PreparedStart(skipping);
   auto state = E2EState();
   state.update(nlohmann::json::parse(row.rules));
   site.SetState(state);
   site.SetFaults(nlohmann::json::parse(row.faults));
-  Smbc_ExeJob(TimedOrderParam("7203", "100", start));
+  const bool prepared = RunPreparedOrder(start, row.realLead);
   SCOPED_TRACE(log.All());
+  EXPECT_TRUE(prepared);
 
   const auto lines = log.Messages();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), kFellBack), 1);
@@ -310,7 +337,7 @@ TEST_P(PreparedFallbackE2E, GoesOnByTheUsualPathAndPlacesEachLegOnce) {
   ASSERT_EQ(orders.size(), 2u) << orders.dump();
   EXPECT_EQ(orders[0].at("kind"), "sell");
   EXPECT_EQ(orders[1].at("kind"), "buy");
-  EXPECT_EQ(RequestsAround(site, clock, start, true), row.afterTheStart);
+  EXPECT_EQ(RequestsAround(site, skipping, start, true), row.afterTheStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(, PreparedFallbackE2E, ::testing::ValuesIn(kPreparedFallbacks),

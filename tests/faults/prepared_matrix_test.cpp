@@ -18,6 +18,7 @@
 #include "e2e/PracticeFixture.h"
 #include "practice/ReceiptWordings.h"
 #include "site/PageModel.h"
+#include "support/PreparedStart.h"
 #include "support/SkippingClock.h"
 
 namespace {
@@ -27,17 +28,11 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 namespace loc = tavelune::locators;
 
-const char* const kPreparedLine = "売りと買いの注文画面を開始時間前に別のウィンドウで準備しました";
 const char* const kFellBack = "準備した注文画面が使えなかったため、通常の手順で注文します";
 const char* const kRenewedLine =
     "ブラウザのログイン状態が失われていたため、開始時間前にログインし直します";
 const char* const kUnansweredLine =
     "開始時間前のログイン状態の確認にサイトが応答しなかったため、このまま開始時間を待ちます";
-// Lines after which the forms will not be prepared.
-const char* const kNotPrepared[] = {
-    "開始時間前に注文までの画面を開けませんでした。開始時間には通常の手順で進めます",
-    "注文画面を前もって準備できなかったため、開始時間には通常の手順で注文します",
-};
 
 class PreparedStartFixture : public PracticeFixture {
  protected:
@@ -60,19 +55,9 @@ class PreparedStartFixture : public PracticeFixture {
   bool RunPrepared(const std::function<void(size_t requestsBefore)>& atPrepared) {
     // Inside the minute of the pre-login, with time for the walk.
     const auto start = std::chrono::ceil<std::chrono::seconds>(skipping.Now() + 58s);
-    struct Joined {
-      std::thread thread;
-      ~Joined() { thread.join(); }
-    } job{std::thread([&] { Smbc_ExeJob(TimedOrderParam("7203", "100", start)); })};
-    // Whatever happens here, the job still comes to its start and ends.
-    struct Released {
-      SkippingClock& clock;
-      tavelune::LocalTime start;
-      ~Released() { clock.SkipWaitsUntil(start); }
-    } released{skipping, start};
-    const bool prepared = AwaitPreparation(50s);
-    if (prepared) atPrepared(site.Requests().size());
-    return prepared;
+    return RunSkippingOncePrepared(
+        skipping, log, start, [&] { Smbc_ExeJob(TimedOrderParam("7203", "100", start)); },
+        [&] { atPrepared(site.Requests().size()); });
   }
 
   // "METHOD path" of the site's requests after the first `skipped`.
@@ -114,18 +99,6 @@ class PreparedStartFixture : public PracticeFixture {
 
  private:
   bool capturing_ = false;
-
-  bool AwaitPreparation(std::chrono::seconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto lines = log.Messages();
-      if (Has(lines, kPreparedLine)) return true;
-      for (const char* line : kNotPrepared)
-        if (Has(lines, line)) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
 };
 
 // A request of the prepared start, counted from the moment the forms are

@@ -6,12 +6,16 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "Invariants.h"
 #include "e2e/PracticeFixture.h"
+#include "engine/start/StartAhead.h"
 #include "engine/start/StartModes.h"
+#include "support/ChromeStartedAhead.h"
+#include "support/SkippingClock.h"
 
 namespace {
 
@@ -77,7 +81,12 @@ class StartStumbles : public PracticeFixture, public ::testing::WithParamInterfa
     PracticeFixture::SetUp();
     auto settings = ChromeTestSettings(milliseconds(30'000));
     tavelune::SetEngineSessionSettings(settings);
+    tavelune::SetEngineClock(&skipping);
+    chrome.emplace();
   }
+
+  SkippingClock skipping{At(2024, 3, 5, 10, 0, 0)};
+  std::optional<ChromeStartedAhead> chrome;
 };
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
@@ -85,9 +94,13 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST_P(StartStumbles, BothLegsArePlacedSoonAfterTheStart) {
-  // Ahead by more than the look before the start, which comes right after the
-  // pre-login then; a Chrome start on a busy machine fits in the rest.
-  const auto start = ceil<seconds>(clock.Now() + tavelune::SESSION_CHECK_LEAD + 8s);
+  // Ahead by too little for the walk ahead of the start after the pre-login,
+  // so that each stumble meets the start's own path, yet with the login's
+  // time to spare before the look. The wait up to the look is skipped; the
+  // look and the start run in real time.
+  const auto start = ceil<seconds>(skipping.Now() + tavelune::SESSION_CHECK_LEAD +
+                                   tavelune::WARM_WALK_MIN_LEAD - 1s);
+  skipping.SkipWaitsUntil(start - tavelune::SESSION_CHECK_LEAD);
   site.SetFaults(GetParam().faults);
   ::testing::internal::CaptureStderr();
   Smbc_ExeJob(TimedOrderParam("7203", "100", start));
@@ -104,7 +117,8 @@ TEST_P(StartStumbles, BothLegsArePlacedSoonAfterTheStart) {
   // The site's clock is the machine's; the start on it:
   const auto startUs =
       duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() +
-      duration_cast<microseconds>(clock.ToMachine(start) - tavelune::SystemClock().Now()).count();
+      duration_cast<microseconds>(skipping.ToMachine(start) - tavelune::SystemClock().Now())
+          .count();
   const auto sellUs = ledger.at(0).at("time_us").get<long long>();
   EXPECT_EQ(ledger.at(0).at("kind"), "sell");
   EXPECT_LT(sellUs - startUs, 5'000'000) << "the sell came more than 5 s after the start";

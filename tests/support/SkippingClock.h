@@ -32,6 +32,11 @@ class SkippingClock final : public tavelune::Clock {
       if (offset_.compare_exchange_weak(offset, offset + skipped)) return;
     }
   }
+  // The machine's reading of a moment of this clock: exact for moments after
+  // the last skipped wait.
+  tavelune::LocalTime ToMachine(tavelune::LocalTime moment) const {
+    return moment - std::chrono::microseconds(offset_.load());
+  }
   // Sleeps from now until `moment` pass at once.
   void SkipWaitsUntil(tavelune::LocalTime moment) {
     skipUntil_ = moment.time_since_epoch().count();
