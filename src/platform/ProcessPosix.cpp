@@ -242,9 +242,11 @@ struct ProcessTree::Impl {
   }
 
   // Reads what the pipe holds now, without waiting for more: a process the
-  // program left behind may keep the pipe open.
+  // program left behind may keep the pipe open, and write on, so no more
+  // than a pipe's worth is taken.
   void TakeWhatIsLeft(char* buffer, std::size_t size) {
-    for (;;) {
+    constexpr int kReadsAtMost = 64;
+    for (int reads = 0; reads < kReadsAtMost; ++reads) {
       pollfd watched{output, POLLIN, 0};
       if (poll(&watched, 1, 0) <= 0 || (watched.revents & POLLIN) == 0) return;
       const ssize_t got = read(output, buffer, size);

@@ -43,8 +43,8 @@ TEST_P(HeadedTimedOrder, PlacesBothLegsInTheChromeThatTheStartOpened) {
   json state = E2EState();
   state["page_behaviour"] = GetParam().behaviour;
   site.SetState(state);
-  // The pre-login fails: the start logs in, and the inventory's step logs in
-  // once more in a Chrome of its own, as after an earlier failed job.
+  // The pre-login fails: the start logs in afresh in a Chrome of its own,
+  // which is the new session the failure asks for.
   site.SetFaults({{"/Login/0/login/ipan_web/exec/", {{"status", 500}, {"times", 1}}}});
   PointerHand hand(GetParam().movingPointer);
 
@@ -60,8 +60,8 @@ TEST_P(HeadedTimedOrder, PlacesBothLegsInTheChromeThatTheStartOpened) {
   const auto lines = log.Messages();
   const auto startAt = std::find(lines.begin(), lines.end(), "開始時間になりました");
   ASSERT_NE(startAt, lines.end());
-  EXPECT_EQ(std::count(startAt, lines.end(), "OK:SMBC日興証券へログイン成功"), 2)
-      << "the start and the inventory's step each log in, in a Chrome of their own";
+  EXPECT_EQ(std::count(startAt, lines.end(), "OK:SMBC日興証券へログイン成功"), 1)
+      << "the start logs in once; the inventory's step does not log in again";
   const auto inventoryAt = std::find(startAt, lines.end(), "証券コード:7203, 在庫:1200株");
   ASSERT_NE(inventoryAt, lines.end());
   EXPECT_THAT(std::vector<std::string>(inventoryAt + 1, lines.end()),

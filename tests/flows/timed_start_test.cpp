@@ -415,6 +415,33 @@ TEST_P(DuringTheWait, ADeadSessionIsRenewedBeforeTheStartAndAHealthyOneKept) {
 INSTANTIATE_TEST_SUITE_P(, DuringTheWait, ::testing::ValuesIn(kWaits),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A ChromeDriver that hangs at the look and fails only after the start: the
+// session is known lost when the start has come, and the start's login
+// opens a new one rather than ordering on the dead one.
+TEST_F(TimedStartTest, ASessionFoundLostOnlyAfterTheStartIsReplacedAtTheStart) {
+  auto param = TimedParam(3, 5, 10, 2, 0);
+  param[KEY_OPT1] = false;
+  const auto start = At(2024, 3, 5, 10, 2, 0);
+  site.onStep = [&](const std::string& step) {
+    if (step == "url" && site.sessionsOpened == 1 &&
+        clock.Now() > start - tavelune::SESSION_CHECK_LEAD && clock.Now() < start) {
+      clock.Set(start + 5s);
+      site.shownUrl = "chrome-error://chromewebdata/";
+      site.browserGone = true;
+    }
+    if (step == "open" && site.sessionsOpened == 2) {
+      site.shownUrl.reset();
+      site.browserGone = false;
+    }
+  };
+  Smbc_ExeJob_OnlyTime(param);
+  const auto lines = log.Messages();
+  EXPECT_EQ(site.sessionsOpened, 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "OK:SMBC日興証券へログイン成功"), 2);
+  EXPECT_EQ(lines.back(), "OK:証券コード:1234を100株分、制度信用買いが完了しました");
+  EXPECT_EQ(site.sessionsOpen, 1);
+}
+
 // The look's page hangs until its page-load timeout: a site that slow would
 // be as slow for a new login. The session, and its prepared forms, are kept,
 // and the start comes on its second.

@@ -87,10 +87,10 @@ LoginOutcome LogInAgainInTheSameBrowser(const Param& param) {
   Smbc_SetLoginFlag(false);
   SiteSession* session = CurrentSiteSession();
   if (!session) return LogInToSite(param);
-  if (RefusedByTheNightlyStop()) return LoginOutcome::NightlyStop;
   // What was typed ahead stood on a page the login replaces; forms prepared
   // in the ended session are never posted.
   GiveUpHeadStart();
+  if (RefusedByTheNightlyStop()) return LoginOutcome::NightlyStop;
   return SubmitLoginInCurrentSession();
 }
 

@@ -44,7 +44,8 @@ struct WalkStopped : std::runtime_error {
 };
 
 StepPage AwaitPage(const loc::Element& expected) {
-  return LookUntil(EngineClock().Now() + kPageLookBound, kPageLookPace,
+  // One look more once the bound has passed, for a page that came just then.
+  return LookUntil(EngineClock().Now() + kPageLookBound + kPageLookPace, kPageLookPace,
                    [&]() -> std::optional<StepPage> {
                      const StepPage page = LookAtStepPage(expected);
                      if (page == StepPage::SiteFrame) return std::nullopt;

@@ -133,6 +133,10 @@ StartEvent LookAtTheSession(const TimedStart& job) {
     case tavelune::SessionLook::Lost:
       break;
   }
+  // Given up here, not at the renewal: a look that answered only after the
+  // start goes straight to the start's login, which must then open a new one.
+  tavelune::CloseSession();
+  Smbc_SetLoginFlag(false);
   return StartEvent::SessionLost;
 }
 
@@ -160,8 +164,6 @@ std::optional<StartEvent> RunPhase(TimedStart& job, StartPhase phase) {
     case StartPhase::SessionCheck:
       return LookAtTheSession(job);
     case StartPhase::RenewSession:
-      tavelune::CloseSession();
-      Smbc_SetLoginFlag(false);
       return LogIn(job);
     case StartPhase::TypeAhead:
       TypeAheadWhereItHelps(job.param);
@@ -187,7 +189,7 @@ std::optional<StartEvent> RunPhase(TimedStart& job, StartPhase phase) {
 StartPhase Take(const TimedStart& job, StartPhase phase, StartEvent event) {
   const auto* transition = tavelune::FindStartTransition(phase, event);
   if (!transition) throw std::logic_error("the timed start met an event its table does not know");
-  if (tavelune::IsBeforeTheStart(phase) && !tavelune::IsBeforeTheStart(transition->to))
+  if (tavelune::IsBeforeTheStart(phase) && transition->to == StartPhase::StartLogin)
     tavelune::SetJobStatus({tavelune::JobPhase::Ordering, job.start});
   if (transition->line) Smbc_WriteLog(transition->line);
   return transition->to;
